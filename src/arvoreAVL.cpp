@@ -1,0 +1,408 @@
+#include "arvoreAVL.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// A node, its record and the record's text live in one block of storage: the node first, the
+// record right behind it, then the text. The node therefore always holds the record of its own
+// block, and releasing the block releases all three.
+static Verbete *verbeteDoBloco(NoArvore *no)
+{
+    return reinterpret_cast<Verbete *>(no + 1);
+}
+
+NoArvore *criaNo(const char *palavra)
+{
+    size_t tamanho = strlen(palavra) + 1;
+    NoArvore *no = static_cast<NoArvore *>(malloc(sizeof(NoArvore) + sizeof(Verbete) + tamanho));
+    if (no == NULL) {
+        printf("\n\tErro: memoria insuficiente!\n");
+        exit(1);
+    }
+    Verbete *verbete = verbeteDoBloco(no);
+    verbete->termo = reinterpret_cast<char *>(verbete + 1);
+    memcpy(verbete->termo, palavra, tamanho);
+    verbete->repeticoes = 0;
+    no->verbete = verbete;
+    no->esq = NULL;
+    no->dir = NULL;
+    no->equilibrio = EQUILIBRADO;
+    return no;
+}
+
+void criaArvoreAVL(NoArvore **raiz)
+{
+    *raiz = NULL;
+}
+
+void desalocaAVL(NoArvore *no)
+{
+    if (no == NULL)
+        return;
+    desalocaAVL(no->esq);
+    desalocaAVL(no->dir);
+    free(no);
+}
+
+Verbete *buscaAVL(NoArvore *no, const Verbete *chave)
+{
+    if (no == NULL)
+        return NULL;
+    int ordem = strcmp(chave->termo, no->verbete->termo);
+    if (ordem < 0)
+        return buscaAVL(no->esq, chave);
+    if (ordem > 0)
+        return buscaAVL(no->dir, chave);
+    return no->verbete;
+}
+
+int alturaAVL(const NoArvore *no)
+{
+    if (no == NULL)
+        return 0;
+    int esq = alturaAVL(no->esq);
+    int dir = alturaAVL(no->dir);
+    return 1 + (esq > dir ? esq : dir);
+}
+
+/*
+ * Left rotation at N:
+ *
+ *        N                 R
+ *       / \               / \
+ *      a   R     ==>     N   c
+ *         / \           / \
+ *        b   c         a   b
+ */
+NoArvore *rotacaoEsquerda(NoArvore *no)
+{
+    NoArvore *r = no->dir; // new top
+    no->dir = r->esq;
+    r->esq = no;
+    return r;
+}
+
+/*
+ * Right rotation at N, the mirror:
+ *
+ *          N             L
+ *         / \           / \
+ *        L   c   ==>   a   N
+ *       / \               / \
+ *      a   b             b   c
+ */
+NoArvore *rotacaoDireita(NoArvore *no)
+{
+    NoArvore *l = no->esq; // new top
+    no->esq = l->dir;
+    l->dir = no;
+    return l;
+}
+
+/*
+ * Double rotation that lifts the grandchild LR of P (left child L, L's right child LR):
+ *
+ *          P                  LR
+ *         / \               /    \
+ *        L   d             L      P
+ *       / \        ==>    / \    / \
+ *      a   LR            a   b  c   d
+ *         /  \
+ *        b    c
+ *
+ *   LR before     P after       L after       LR after
+ *   PENDE_ESQ     PENDE_DIR     EQUILIBRADO   EQUILIBRADO
+ *   PENDE_DIR     EQUILIBRADO   PENDE_ESQ     EQUILIBRADO
+ *   EQUILIBRADO   EQUILIBRADO   EQUILIBRADO   EQUILIBRADO
+ *
+ * Insertion and removal share it: in both, LR's state alone decides the new states.
+ */
+static NoArvore *duplaDireita(NoArvore *p)
+{
+    NoArvore *l = p->esq;  // left child, goes down to the left
+    NoArvore *lr = l->dir; // grandchild, new top
+    p->equilibrio = lr->equilibrio == PENDE_ESQ ? PENDE_DIR : EQUILIBRADO;
+    l->equilibrio = lr->equilibrio == PENDE_DIR ? PENDE_ESQ : EQUILIBRADO;
+    lr->equilibrio = EQUILIBRADO;
+    p->esq = rotacaoEsquerda(l);
+    return rotacaoDireita(p);
+}
+
+/*
+ * The mirror: lifts the grandchild RL of P (right child R, R's left child RL):
+ *
+ *        P                    RL
+ *       / \                 /    \
+ *      a   R               P      R
+ *         / \      ==>    / \    / \
+ *        RL  d           a   b  c   d
+ *       /  \
+ *      b    c
+ *
+ *   RL before     P after       R after       RL after
+ *   PENDE_DIR     PENDE_ESQ     EQUILIBRADO   EQUILIBRADO
+ *   PENDE_ESQ     EQUILIBRADO   PENDE_DIR     EQUILIBRADO
+ *   EQUILIBRADO   EQUILIBRADO   EQUILIBRADO   EQUILIBRADO
+ */
+static NoArvore *duplaEsquerda(NoArvore *p)
+{
+    NoArvore *r = p->dir;  // right child, goes down to the right
+    NoArvore *rl = r->esq; // grandchild, new top
+    p->equilibrio = rl->equilibrio == PENDE_DIR ? PENDE_ESQ : EQUILIBRADO;
+    r->equilibrio = rl->equilibrio == PENDE_ESQ ? PENDE_DIR : EQUILIBRADO;
+    rl->equilibrio = EQUILIBRADO;
+    p->dir = rotacaoDireita(r);
+    return rotacaoEsquerda(p);
+}
+
+/*
+ * P leaned left and its left subtree grew. After the rebalancing the subtree has its height of
+ * before the insertion, so the growth stops here:
+ *
+ *   L            rotation                    new top
+ *   PENDE_ESQ    right at P; P, L balanced   L
+ *   PENDE_DIR    double (see duplaDireita)   LR
+ */
+NoArvore *BalancearEsquerda(NoArvore *no, int *mudouAltura)
+{
+    NoArvore *l = no->esq; // the subtree that grew
+    NoArvore *topo;        // new top of the subtree
+    if (l->equilibrio == PENDE_ESQ) {
+        no->equilibrio = EQUILIBRADO;
+        l->equilibrio = EQUILIBRADO;
+        topo = rotacaoDireita(no);
+    } else {
+        topo = duplaDireita(no);
+    }
+    *mudouAltura = 0;
+    return topo;
+}
+
+// The mirror of BalancearEsquerda: P leaned right and its right subtree grew.
+NoArvore *BalancearDireita(NoArvore *no, int *mudouAltura)
+{
+    NoArvore *r = no->dir; // the subtree that grew
+    NoArvore *topo;        // new top of the subtree
+    if (r->equilibrio == PENDE_DIR) {
+        no->equilibrio = EQUILIBRADO;
+        r->equilibrio = EQUILIBRADO;
+        topo = rotacaoEsquerda(no);
+    } else {
+        topo = duplaEsquerda(no);
+    }
+    *mudouAltura = 0;
+    return topo;
+}
+
+/*
+ * Growth rules, applied to the node in *raiz after one of its subtrees grew by one level:
+ *
+ *   state before   left grew                     right grew
+ *   PENDE_DIR      EQUILIBRADO, stop             BalancearDireita, stop
+ *   EQUILIBRADO    PENDE_ESQ, goes on up         PENDE_DIR, goes on up
+ *   PENDE_ESQ      BalancearEsquerda, stop       EQUILIBRADO, stop
+ */
+static void cresceuEsquerda(NoArvore **raiz, int *mudouAltura)
+{
+    NoArvore *p = *raiz;
+    if (p->equilibrio == PENDE_DIR) {
+        p->equilibrio = EQUILIBRADO;
+        *mudouAltura = 0;
+    } else if (p->equilibrio == EQUILIBRADO) {
+        p->equilibrio = PENDE_ESQ;
+    } else {
+        *raiz = BalancearEsquerda(p, mudouAltura);
+    }
+}
+
+static void cresceuDireita(NoArvore **raiz, int *mudouAltura)
+{
+    NoArvore *p = *raiz;
+    if (p->equilibrio == PENDE_ESQ) {
+        p->equilibrio = EQUILIBRADO;
+        *mudouAltura = 0;
+    } else if (p->equilibrio == EQUILIBRADO) {
+        p->equilibrio = PENDE_DIR;
+    } else {
+        *raiz = BalancearDireita(p, mudouAltura);
+    }
+}
+
+void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
+{
+    NoArvore *p = *raiz; // node whose subtree takes the word
+
+    // 1. An empty slot receives the new node, at no comparison.
+    if (p == NULL) {
+        *raiz = criaNo(palavra);
+        *mudouAltura = 1;
+        return;
+    }
+
+    // 2.-4. One three-way comparison decides; the count follows the two-test rule: one for a
+    // word that goes left, two for a word that goes right or is found here.
+    int ordem = strcmp(palavra, p->verbete->termo);
+    if (ordem < 0) {
+        *comparacoes += 1;
+        insereAVL(&p->esq, palavra, mudouAltura, comparacoes);
+        if (*mudouAltura)
+            cresceuEsquerda(raiz, mudouAltura);
+    } else if (ordem > 0) {
+        *comparacoes += 2;
+        insereAVL(&p->dir, palavra, mudouAltura, comparacoes);
+        if (*mudouAltura)
+            cresceuDireita(raiz, mudouAltura);
+    } else {
+        *comparacoes += 2;
+        p->verbete->repeticoes += 1;
+        *mudouAltura = 0;
+    }
+}
+
+/*
+ * P leaned right and its left subtree shrank.
+ *
+ *   R            RL            rotation      P after       R after       new top  mudouAltura
+ *   PENDE_DIR    not read      left at P     EQUILIBRADO   EQUILIBRADO   R        stays 1
+ *   EQUILIBRADO  not read      left at P     PENDE_DIR     PENDE_ESQ     R        0
+ *   PENDE_ESQ    any           double (see duplaEsquerda)                RL       stays 1
+ */
+NoArvore *BalancearDireita_RM(NoArvore *no, int *mudouAltura)
+{
+    NoArvore *r = no->dir; // the taller subtree
+    if (r->equilibrio == PENDE_ESQ)
+        return duplaEsquerda(no);
+    if (r->equilibrio == PENDE_DIR) {
+        no->equilibrio = EQUILIBRADO;
+        r->equilibrio = EQUILIBRADO;
+    } else {
+        no->equilibrio = PENDE_DIR;
+        r->equilibrio = PENDE_ESQ;
+        *mudouAltura = 0;
+    }
+    return rotacaoEsquerda(no);
+}
+
+/*
+ * The mirror: P leaned left and its right subtree shrank.
+ *
+ *   L            LR            rotation      P after       L after       new top  mudouAltura
+ *   PENDE_ESQ    not read      right at P    EQUILIBRADO   EQUILIBRADO   L        stays 1
+ *   EQUILIBRADO  not read      right at P    PENDE_ESQ     PENDE_DIR     L        0
+ *   PENDE_DIR    any           double (see duplaDireita)                 LR       stays 1
+ */
+NoArvore *BalancearEsquerda_RM(NoArvore *no, int *mudouAltura)
+{
+    NoArvore *l = no->esq; // the taller subtree
+    if (l->equilibrio == PENDE_DIR)
+        return duplaDireita(no);
+    if (l->equilibrio == PENDE_ESQ) {
+        no->equilibrio = EQUILIBRADO;
+        l->equilibrio = EQUILIBRADO;
+    } else {
+        no->equilibrio = PENDE_ESQ;
+        l->equilibrio = PENDE_DIR;
+        *mudouAltura = 0;
+    }
+    return rotacaoDireita(no);
+}
+
+/*
+ * Shrink rules, applied to the node in *raiz after one of its subtrees lost one level:
+ *
+ *   state before   left shrank                   right shrank
+ *   PENDE_ESQ      EQUILIBRADO, goes on up       BalancearEsquerda_RM
+ *   EQUILIBRADO    PENDE_DIR, stop               PENDE_ESQ, stop
+ *   PENDE_DIR      BalancearDireita_RM           EQUILIBRADO, goes on up
+ */
+static void encolheuEsquerda(NoArvore **raiz, int *mudouAltura)
+{
+    NoArvore *p = *raiz;
+    if (p->equilibrio == PENDE_ESQ) {
+        p->equilibrio = EQUILIBRADO;
+    } else if (p->equilibrio == EQUILIBRADO) {
+        p->equilibrio = PENDE_DIR;
+        *mudouAltura = 0;
+    } else {
+        *raiz = BalancearDireita_RM(p, mudouAltura);
+    }
+}
+
+static void encolheuDireita(NoArvore **raiz, int *mudouAltura)
+{
+    NoArvore *p = *raiz;
+    if (p->equilibrio == PENDE_DIR) {
+        p->equilibrio = EQUILIBRADO;
+    } else if (p->equilibrio == EQUILIBRADO) {
+        p->equilibrio = PENDE_ESQ;
+        *mudouAltura = 0;
+    } else {
+        *raiz = BalancearEsquerda_RM(p, mudouAltura);
+    }
+}
+
+// Unlinks the node holding the greatest word of the subtree in *raiz (its rightmost node, which
+// has no dir) and returns it, rebalancing on the way up. *mudouAltura: 1 if the subtree shrank.
+static NoArvore *retiraMaior(NoArvore **raiz, int *mudouAltura)
+{
+    NoArvore *p = *raiz;
+    if (p->dir == NULL) {
+        *raiz = p->esq;
+        *mudouAltura = 1;
+        return p;
+    }
+    NoArvore *maior = retiraMaior(&p->dir, mudouAltura); // the predecessor being moved out
+    if (*mudouAltura)
+        encolheuDireita(raiz, mudouAltura);
+    return maior;
+}
+
+int removeAVL(NoArvore **raiz, const Verbete *chave, int *mudouAltura)
+{
+    NoArvore *p = *raiz; // node whose subtree may hold the word
+
+    // 1. Not in this subtree.
+    if (p == NULL) {
+        *mudouAltura = 0;
+        return 0;
+    }
+
+    // 2.-3. Search down, then apply the shrink rule on the way back.
+    int ordem = strcmp(chave->termo, p->verbete->termo);
+    if (ordem != 0) {
+        int removidas = removeAVL(ordem < 0 ? &p->esq : &p->dir, chave, mudouAltura);
+        if (*mudouAltura) {
+            if (ordem < 0)
+                encolheuEsquerda(raiz, mudouAltura);
+            else
+                encolheuDireita(raiz, mudouAltura);
+        }
+        return removidas;
+    }
+
+    // 4. P holds the word.
+    int removidas = p->verbete->repeticoes + 1; // occurrences that leave the index
+
+    // 5. At most one child: it takes P's place.
+    // 6. Two children: the predecessor (rightmost node of the left subtree) is unlinked and takes
+    //    P's place with P's children and state, so the predecessor's word now stands where P's
+    //    did; then the left subtree's shrink is absorbed as in 2.
+    if (p->esq == NULL) {
+        *raiz = p->dir;
+        *mudouAltura = 1;
+    } else if (p->dir == NULL) {
+        *raiz = p->esq;
+        *mudouAltura = 1;
+    } else {
+        NoArvore *q = retiraMaior(&p->esq, mudouAltura); // the predecessor
+        q->esq = p->esq;
+        q->dir = p->dir;
+        q->equilibrio = p->equilibrio;
+        *raiz = q;
+        if (*mudouAltura)
+            encolheuEsquerda(raiz, mudouAltura);
+    }
+    free(p);
+    return removidas;
+}

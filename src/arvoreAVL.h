@@ -1,0 +1,63 @@
+// Word tree: a height-balanced (AVL) binary search tree of words with their repetition counts.
+#ifndef ARVOREAVL_H
+#define ARVOREAVL_H
+
+// The record of one word. As a search or removal key only termo is read.
+struct Verbete {
+    char *termo;    // the word, zero-terminated
+    int repeticoes; // occurrences beyond the first
+};
+
+// Balance states: which subtree of a node is one level taller.
+enum { PENDE_ESQ = 0, PENDE_DIR = 1, EQUILIBRADO = 2 };
+
+// One node of the tree. Words in esq sort before the node's word, words in dir after it
+// (byte-wise, as strcmp orders them).
+struct NoArvore {
+    Verbete *verbete;
+    NoArvore *esq;
+    NoArvore *dir;
+    int equilibrio; // PENDE_ESQ, PENDE_DIR or EQUILIBRADO
+};
+
+// Returns a new EQUILIBRADO leaf whose record holds a copy of palavra with repeticoes 0; node,
+// record and text are one block. Out of memory: prints the message and ends the process (1).
+NoArvore *criaNo(const char *palavra);
+
+// Makes *raiz the empty tree.
+void criaArvoreAVL(NoArvore **raiz);
+
+// Releases every node of the subtree under no (and the records and texts they hold).
+void desalocaAVL(NoArvore *no);
+
+// Returns the tree's record whose termo equals chave->termo, or NULL. Changes nothing.
+Verbete *buscaAVL(NoArvore *no, const Verbete *chave);
+
+// Number of nodes on the longest path down from no (0 for an empty tree).
+int alturaAVL(const NoArvore *no);
+
+// Single rotations: return the new top of the subtree; balance states are left untouched.
+NoArvore *rotacaoEsquerda(NoArvore *no);
+NoArvore *rotacaoDireita(NoArvore *no);
+
+// Adds one occurrence of palavra to the subtree in *raiz, rebalancing on the way up.
+// *mudouAltura: 1 if the subtree grew one level. *comparacoes: raised by 1 for each node where
+// the word goes left, by 2 where it goes right or is found. Out of memory: see criaNo.
+void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes);
+
+// Rebalance a node that already leaned to the side that has just grown; both set *mudouAltura
+// to 0 and return the new top of the subtree.
+NoArvore *BalancearEsquerda(NoArvore *no, int *mudouAltura);
+NoArvore *BalancearDireita(NoArvore *no, int *mudouAltura);
+
+// Removes chave's word with all its occurrences from the subtree in *raiz, rebalancing on the
+// way up. Returns the occurrences removed (repeticoes + 1), or 0 when the word is absent.
+// *mudouAltura: 1 if the subtree lost one level.
+int removeAVL(NoArvore **raiz, const Verbete *chave, int *mudouAltura);
+
+// Rebalance a node that leaned away from the side that has just shrunk; return the new top.
+// *mudouAltura stays 1 when the subtree ends one level shorter, else becomes 0.
+NoArvore *BalancearDireita_RM(NoArvore *no, int *mudouAltura);
+NoArvore *BalancearEsquerda_RM(NoArvore *no, int *mudouAltura);
+
+#endif

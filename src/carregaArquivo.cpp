@@ -1,0 +1,111 @@
+#include "carregaArquivo.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int leEntrada(char **entrada)
+{
+    int c;
+    do
+        c = getchar();
+    while (c != EOF && isspace(c));
+    if (c == EOF)
+        return ENTRADA_FIM;
+
+    size_t capacidade = 32; // grows by doubling: an entry is never cut
+    size_t tamanho = 0;
+    char *texto = static_cast<char *>(malloc(capacidade));
+    while (texto != NULL && c != EOF && !isspace(c)) {
+        texto[tamanho++] = static_cast<char>(c);
+        if (tamanho == capacidade) {
+            char *maior = static_cast<char *>(realloc(texto, capacidade *= 2));
+            if (maior == NULL)
+                free(texto);
+            texto = maior;
+        }
+        c = getchar();
+    }
+    if (texto == NULL)
+        return ENTRADA_SEM_MEMORIA;
+    if (c != EOF)
+        ungetc(c, stdin);
+    texto[tamanho] = '\0';
+    *entrada = texto;
+    return ENTRADA_LIDA;
+}
+
+// Prints a fatal message naming the file (or none) and ends the process with status 1.
+[[noreturn]] static void falha(const char *formato, char *nome)
+{
+    printf(formato, nome, static_cast<int>(TAMANHO_MAXIMO_ARQUIVO));
+    free(nome);
+    exit(1);
+}
+
+// Opens nome for reading when it is a regular file, whose size then goes to *tamanho; returns the
+// descriptor, or -1. Never blocks: a FIFO without a writer is refused like any other non-file.
+static int abreArquivoRegular(const char *nome, long *tamanho)
+{
+    int fd = open(nome, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    off_t fim;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (fim = lseek(fd, 0, SEEK_END)) < 0 ||
+        lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return -1;
+    }
+    *tamanho = static_cast<long>(fim);
+    return fd;
+}
+
+// Reads up to tamanho bytes of fd into texto; returns how many arrived (fewer if the file shrank
+// or a read failed).
+static long leTudo(int fd, char *texto, long tamanho)
+{
+    long lidos = 0;
+    while (lidos < tamanho) {
+        ssize_t n = read(fd, texto + lidos, static_cast<size_t>(tamanho - lidos));
+        if (n > 0)
+            lidos += n;
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    return lidos;
+}
+
+char *carregaArquivo(void)
+{
+    printf("\n\tNome do Arquivo: ");
+    char *nome = NULL; // the name as typed
+    int lida = leEntrada(&nome);
+    if (lida == ENTRADA_FIM)
+        falha("\nErro.: Nome do arquivo nao informado\n", NULL);
+    if (lida == ENTRADA_SEM_MEMORIA)
+        falha("\nErro.: Espaco em memoria insuficiente\n", NULL);
+
+    long tamanho = 0; // the file's length in bytes
+    int fd = abreArquivoRegular(nome, &tamanho);
+    if (fd < 0)
+        falha("\nErro.: Nao foi possivel abrir %s\n", nome);
+    if (tamanho > TAMANHO_MAXIMO_ARQUIVO) {
+        close(fd);
+        falha("\nErro.: O arquivo %s excede o tamanho maximo de %d bytes permitidos\n", nome);
+    }
+    char *texto = static_cast<char *>(malloc(static_cast<size_t>(tamanho) + 1));
+    if (texto == NULL) {
+        close(fd);
+        falha("\nErro.: Espaco em memoria insuficiente\n", nome);
+    }
+    // The text ends after the bytes that really arrived: none of it is left unwritten.
+    texto[leTudo(fd, texto, tamanho)] = '\0';
+    close(fd);
+    free(nome);
+    return texto;
+}

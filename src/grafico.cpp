@@ -1,0 +1,130 @@
+#include "grafico.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+
+// Escape character, the argument of every control sequence's format.
+constexpr int ESC = 27;
+
+int leNumero(int *valor)
+{
+    int c;
+    do
+        c = getchar();
+    while (c != EOF && isspace(c));
+    if (c == EOF)
+        return NUMERO_FIM;
+
+    bool negativo = c == '-';
+    if (c == '-' || c == '+')
+        c = getchar();
+    long long magnitude = 0; // stops growing once past any int, so it cannot overflow
+    int digitos = 0;
+    bool outros = false; // a character that belongs to no number
+    for (; c != EOF && !isspace(c); c = getchar()) {
+        if (isdigit(c) == 0) {
+            outros = true;
+        } else {
+            ++digitos;
+            if (magnitude <= static_cast<long long>(INT_MAX) + 1)
+                magnitude = magnitude * 10 + (c - '0');
+        }
+    }
+    if (c != EOF)
+        ungetc(c, stdin);
+
+    if (outros || digitos == 0)
+        return NUMERO_INVALIDO;
+    long long numero = negativo ? -magnitude : magnitude;
+    if (numero > INT_MAX || numero < INT_MIN) {
+        *valor = negativo ? INT_MIN : INT_MAX;
+        return NUMERO_FORA_DE_FAIXA;
+    }
+    *valor = static_cast<int>(numero);
+    return NUMERO_LIDO;
+}
+
+int Menu(int totalElementos, int arquivosInseridos)
+{
+    printf("%c[1;7m", ESC);
+    printf("\n\n\n\n\n    -= ARVORE DE BUSCA AVL =-   \n");
+    printf("%c[0m", ESC);
+    printf(" ------------------------------\n");
+    printf(" Total de Elementos: %d\n", totalElementos);
+    printf(" Arquivos Inseridos: %d\n", arquivosInseridos);
+    printf(",------------------------------,\n");
+    printf("| [1] Inserir Arquivo de Dados |\n");
+    printf("| [2] Buscar  Palavra          |\n");
+    printf("| [3] Remover Palavra          |\n");
+    printf("| [4] Limpar estrutura AVL     |\n");
+    printf("| [5] Imprimir Dados           |\n");
+    printf("%c[1;7m", ESC);
+    printf("| [0]         Sair             |\n");
+    printf("\n            >>   <<             ");
+    printf("%c[17D", ESC);
+
+    int opcao = OPCAO_INVALIDA;
+    int lido = leNumero(&opcao);
+    if (lido == NUMERO_FIM)
+        opcao = 0;
+    else if (lido != NUMERO_LIDO)
+        opcao = OPCAO_INVALIDA;
+
+    printf("%c[0m", ESC);
+    printf("\n\n\n");
+    return opcao;
+}
+
+void Msg(const char *texto)
+{
+    printf("%c[1;7m", ESC);
+    printf("\n\n\t%s\n\n", texto);
+    printf("%c[0m", ESC);
+}
+
+void Erro(const char *texto)
+{
+    printf("%c[31;7m", ESC);
+    printf("\n\n\t\a%s\n\n", texto);
+    printf("%c[0m", ESC);
+}
+
+void trataImpressao(int *linhasUsadas, int linhasPorVez)
+{
+    *linhasUsadas += 3;
+    if (*linhasUsadas < linhasPorVez)
+        return;
+    Msg("Tecle <ENTER> para continuar");
+    // Unbuffering drops what was read ahead of this pause, the reply's line feed above all,
+    // so the pause waits for a key typed now.
+    setvbuf(stdin, NULL, _IONBF, 0);
+    getchar();
+    *linhasUsadas = 3;
+}
+
+// Appends one marker to prefixo.
+static void marcaNivel(char *prefixo, int *nivel)
+{
+    prefixo[*nivel] = MARCA_NIVEL;
+    *nivel += 1;
+    prefixo[*nivel] = '\0';
+}
+
+void imprimeAVL(const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas,
+                int linhasPorVez)
+{
+    if (no != NULL) {
+        marcaNivel(prefixo, nivel);
+        imprimeAVL(no->esq, prefixo, nivel, linhasUsadas, linhasPorVez);
+        trataImpressao(linhasUsadas, linhasPorVez);
+        printf("\n%sPalavra: \"%s\"\n%sRepeticoes: [%d]\n", prefixo, no->verbete->termo, prefixo,
+               no->verbete->repeticoes);
+        marcaNivel(prefixo, nivel);
+        imprimeAVL(no->dir, prefixo, nivel, linhasUsadas, linhasPorVez);
+    }
+    // Every call, on a node or an empty subtree, leaves the prefix one marker shorter.
+    *nivel -= 1;
+    if (*nivel >= 0)
+        prefixo[*nivel] = '\0';
+}

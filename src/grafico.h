@@ -1,0 +1,43 @@
+// Console screen: the menu, the banners, the numeric entries and the paged in-order listing.
+#ifndef GRAFICO_H
+#define GRAFICO_H
+
+#include "arvoreAVL.h"
+
+// Level marker of the listing: the single raw byte 0xBB.
+constexpr char MARCA_NIVEL = static_cast<char>(0xBB);
+
+// What Menu returns for an entry that is no option number (any value outside 0 to 5 is one).
+constexpr int OPCAO_INVALIDA = -1;
+
+// Outcomes of leNumero.
+enum { NUMERO_LIDO, NUMERO_FORA_DE_FAIXA, NUMERO_INVALIDO, NUMERO_FIM };
+
+// Reads one white-space-delimited entry from standard input and consumes it whole, leaving the
+// white space after it unread. NUMERO_LIDO: it was an optional sign and decimal digits, whose
+// value is in *valor. NUMERO_FORA_DE_FAIXA: such a number beyond int; *valor is INT_MAX or
+// INT_MIN. NUMERO_INVALIDO: anything else. NUMERO_FIM: input ended before any entry.
+int leNumero(int *valor);
+
+// Draws the menu with the two counters and reads the reply. Returns the option as typed,
+// OPCAO_INVALIDA for an entry that is no int, and 0 (leave) when input has ended.
+int Menu(int totalElementos, int arquivosInseridos);
+
+// Information banner: texto highlighted on a line of its own.
+void Msg(const char *texto);
+
+// Error banner: texto on red after the bell.
+void Erro(const char *texto);
+
+// Counts the three lines of the entry about to be listed in *linhasUsadas; when the page of
+// linhasPorVez lines is full, shows the pause banner, switches standard input to unbuffered and
+// waits for one character (or end of input), then starts a new page with that entry.
+void trataImpressao(int *linhasUsadas, int linhasPorVez);
+
+// Lists the subtree under no in order, each entry behind one MARCA_NIVEL per level above it.
+// prefixo must hold the tree's height plus one bytes; *nivel is its current length (0 at the
+// root) and is left one lower than found. Pages through trataImpressao.
+void imprimeAVL(const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas,
+                int linhasPorVez);
+
+#endif

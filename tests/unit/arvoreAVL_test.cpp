@@ -1,0 +1,269 @@
+// The word tree: insertion costs and shapes, removal shapes, search, and random sequences checked
+// against a plain word-to-count map after every step.
+#include "apoio.h"
+#include "arvoreAVL.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CasoInsercao {
+    std::vector<const char *> palavras;
+    std::vector<int> custos; // what each insertion adds to comparacoes
+    const char *forma;       // final tree, see forma()
+};
+
+TEST(Insercao, CustosEFormas)
+{
+    const CasoInsercao casos[] = {
+        {{"b", "a", "c", "b"}, {0, 1, 2, 2}, "(a= b= c=)"},
+        {{"a", "b", "c"}, {0, 2, 4}, "(a= b= c=)"},                // single left rotation
+        {{"c", "b", "a"}, {0, 1, 2}, "(a= b= c=)"},                // single right rotation
+        {{"c", "a", "b"}, {0, 1, 3}, "(a= b= c=)"},                // double, new node on top
+        {{"a", "c", "b"}, {0, 2, 3}, "(a= b= c=)"},                // its mirror
+        {{"m", "f", "t", "c", "h", "k"}, {0, 1, 2, 2, 3, 5}, "((c= f< .) h= (k= m= t=))"},
+        {{"m", "f", "t", "c", "h", "g"}, {0, 1, 2, 2, 3, 4}, "((c= f= g=) h= (. m> t=))"},
+        {{"f", "c", "m", "t", "h", "k"}, {0, 1, 2, 4, 3, 5}, "((c= f< .) h= (k= m= t=))"},
+        {{"f", "c", "m", "t", "h", "g"}, {0, 1, 2, 4, 3, 4}, "((c= f= g=) h= (. m> t=))"},
+        {{"f", "c", "m", "t", "k", "h"}, {0, 1, 2, 4, 3, 4}, "((c= f= h=) k= (. m> t=))"},
+        {{"a", "b", "c", "d", "e", "f", "g"}, {0, 2, 4, 4, 6, 6, 6}, "((a= b= c=) d= (e= f= g=))"},
+        {{"ab", "a", "b", "B"}, {0, 1, 2, 2}, "((B= a< .) ab< b=)"}, // byte order: B < a < ab < b
+    };
+    for (const CasoInsercao &caso : casos) {
+        std::string nome;
+        for (const char *p : caso.palavras)
+            nome += std::string(p) + " ";
+        SCOPED_TRACE(nome);
+        NoArvore *raiz;
+        criaArvoreAVL(&raiz);
+        for (size_t i = 0; i < caso.palavras.size(); ++i) {
+            int mudouAltura = -1;
+            int comparacoes = 0;
+            insereAVL(&raiz, caso.palavras[i], &mudouAltura, &comparacoes);
+            EXPECT_EQ(comparacoes, caso.custos[i]) << "insertion " << i + 1;
+        }
+        EXPECT_EQ(forma(raiz), caso.forma);
+        std::string motivo;
+        EXPECT_GE(verificaInvariantes(raiz, &motivo), 0) << motivo;
+        desalocaAVL(raiz);
+    }
+}
+
+TEST(Insercao, RepeticaoSoContaEMantemAForma)
+{
+    NoArvore *raiz = arvoreDe({"b", "a", "c"});
+    int mudouAltura = -1;
+    int comparacoes = 0;
+    insereAVL(&raiz, "b", &mudouAltura, &comparacoes);
+    EXPECT_EQ(mudouAltura, 0);
+    EXPECT_EQ(conteudo(raiz), (std::map<std::string, int>{{"a", 0}, {"b", 1}, {"c", 0}}));
+    EXPECT_EQ(forma(raiz), "(a= b= c=)");
+    desalocaAVL(raiz);
+
+    criaArvoreAVL(&raiz);
+    insereAVL(&raiz, "x", &mudouAltura, &comparacoes);
+    EXPECT_EQ(mudouAltura, 1);
+    EXPECT_EQ(raiz->equilibrio, EQUILIBRADO);
+    EXPECT_EQ(raiz->verbete->repeticoes, 0);
+    desalocaAVL(raiz);
+}
+
+TEST(Insercao, OTextoEhDaArvore)
+{
+    char palavra[] = "casa";
+    NoArvore *raiz;
+    criaArvoreAVL(&raiz);
+    int mudouAltura = 0;
+    int comparacoes = 0;
+    insereAVL(&raiz, palavra, &mudouAltura, &comparacoes);
+    palavra[0] = 'm'; // the scanner reuses its buffer for the next word
+    EXPECT_STREQ(raiz->verbete->termo, "casa");
+    desalocaAVL(raiz);
+}
+
+TEST(Busca, ChavesExatasApenas)
+{
+    NoArvore *raiz = arvoreDe({"casa", "b", "casa", "casas", "z"});
+    struct {
+        const char *chave;
+        int repeticoes; // -1: not found
+    } casos[] = {
+        {"casa", 1}, {"b", 0}, {"z", 0}, {"Casa", -1}, {"cas", -1}, {"casaa", -1},
+        {"", -1},    {"a", -1}, {"zz", -1}, {"abcdefghijklmnopqrstuvwxyz", -1},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.chave);
+        Verbete chave = {const_cast<char *>(caso.chave), 12345};
+        Verbete *achado = buscaAVL(raiz, &chave);
+        if (caso.repeticoes < 0) {
+            EXPECT_EQ(achado, nullptr);
+        } else {
+            ASSERT_NE(achado, nullptr);
+            EXPECT_NE(achado, &chave);
+            EXPECT_STREQ(achado->termo, caso.chave);
+            EXPECT_EQ(achado->repeticoes, caso.repeticoes);
+        }
+    }
+    desalocaAVL(raiz);
+    criaArvoreAVL(&raiz);
+    Verbete chave = {const_cast<char *>("casa"), 0};
+    EXPECT_EQ(buscaAVL(raiz, &chave), nullptr);
+}
+
+TEST(Rotacao, MoveOSubarvoreDoMeioEPreservaAOrdem)
+{
+    NoArvore *raiz = arvoreDe({"b", "a", "d", "c", "e"}); // b over a and d(c, e)
+    NoArvore *antigo = raiz;
+    NoArvore *meio = raiz->dir->esq; // c
+    NoArvore *topo = rotacaoEsquerda(raiz);
+    EXPECT_STREQ(topo->verbete->termo, "d");
+    EXPECT_EQ(antigo->dir, meio);
+    EXPECT_EQ(topo->esq, antigo);
+    std::map<std::string, int> esperado = {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}, {"e", 0}};
+    EXPECT_EQ(conteudo(topo), esperado);
+    NoArvore *volta = rotacaoDireita(topo);
+    EXPECT_EQ(volta, antigo);
+    EXPECT_EQ(conteudo(volta), esperado);
+    desalocaAVL(volta);
+}
+
+struct CasoRemocao {
+    std::vector<const char *> palavras; // inserted in this order
+    const char *chave;
+    int removidas;    // result of removeAVL
+    int mudouAltura;  // flag at the top
+    const char *forma; // tree afterwards
+};
+
+TEST(Remocao, CasosDeRebalanceamento)
+{
+    const CasoRemocao casos[] = {
+        {{"b", "a", "c", "a", "a"}, "b", 1, 0, "(. a> c=)"}, // predecessor a moves up, count kept
+        {{"b"}, "b", 1, 1, "."},
+        {{"x", "x", "x", "x", "x"}, "x", 5, 1, "."},
+        {{"b", "a", "c", "d"}, "a", 1, 1, "(b= c= d=)"},              // R leans right
+        {{"b", "a", "d", "c", "e"}, "a", 1, 0, "((. b> c=) d< e=)"},  // R balanced
+        {{"c", "b", "e", "d"}, "b", 1, 1, "(c= d= e=)"},              // R leans left: double
+        {{"c", "b", "e", "a"}, "e", 1, 1, "(a= b= c=)"},              // mirrors
+        {{"d", "b", "e", "a", "c"}, "e", 1, 0, "(a= b> (c= d< .))"},
+        {{"c", "a", "d", "b"}, "d", 1, 1, "(a= b= c=)"},
+        {{"e", "b", "g", "a", "c", "h", "d"}, "h", 1, 1, "((a= b< .) c= (d= e= g=))"},
+        {{"e", "c", "h", "b", "d", "g", "i", "a", "f"}, "e", 1, 0,
+         "((a= b= c=) d> ((f= g< .) h< i=))"},
+        {{"b", "a", "c"}, "B", 0, 0, "(a= b= c=)"},
+        {{"b", "a", "c"}, "bb", 0, 0, "(a= b= c=)"},
+        {{"b", "a", "c"}, "abcdefghijklmnopqrstuvwxyz", 0, 0, "(a= b= c=)"},
+        {{"c", "b", "d", "a"}, "b", 1, 1, "(a= c= d=)"}, // one child: a takes b's place
+    };
+    for (const CasoRemocao &caso : casos) {
+        SCOPED_TRACE(caso.chave);
+        NoArvore *raiz;
+        criaArvoreAVL(&raiz);
+        int mudouAltura = 0;
+        int comparacoes = 0;
+        for (const char *p : caso.palavras)
+            insereAVL(&raiz, p, &mudouAltura, &comparacoes);
+        Verbete chave = {const_cast<char *>(caso.chave), 0};
+        mudouAltura = -1;
+        EXPECT_EQ(removeAVL(&raiz, &chave, &mudouAltura), caso.removidas);
+        EXPECT_EQ(mudouAltura, caso.mudouAltura);
+        EXPECT_EQ(forma(raiz), caso.forma);
+        std::string motivo;
+        EXPECT_GE(verificaInvariantes(raiz, &motivo), 0) << motivo;
+        desalocaAVL(raiz);
+    }
+}
+
+TEST(Remocao, ContaGuardadaAoSubirOPredecessorEVariosNiveis)
+{
+    // a has repeticoes 2 and moves into b's place; removing a then leaves c with its count.
+    NoArvore *raiz = arvoreDe({"b", "a", "c", "a", "a", "c"});
+    int mudouAltura = 0;
+    Verbete b = {const_cast<char *>("b"), 0};
+    EXPECT_EQ(removeAVL(&raiz, &b, &mudouAltura), 1);
+    EXPECT_EQ(conteudo(raiz), (std::map<std::string, int>{{"a", 2}, {"c", 1}}));
+    Verbete a = {const_cast<char *>("a"), 0};
+    EXPECT_EQ(removeAVL(&raiz, &a, &mudouAltura), 3);
+    EXPECT_EQ(removeAVL(&raiz, &a, &mudouAltura), 0);
+    EXPECT_EQ(forma(raiz), "c=");
+    desalocaAVL(raiz);
+
+    // A Fibonacci tree: removing its shallowest leaf rotates at two levels.
+    raiz = arvoreDe({"h", "e", "k", "c", "g", "j", "l", "b", "d", "f", "i", "a"});
+    Verbete l = {const_cast<char *>("l"), 0};
+    mudouAltura = 0;
+    EXPECT_EQ(forma(raiz), "((((a= b< .) c< d=) e< (f= g< .)) h< ((i= j< .) k< l=))");
+    EXPECT_EQ(removeAVL(&raiz, &l, &mudouAltura), 1);
+    EXPECT_EQ(mudouAltura, 1);
+    EXPECT_EQ(forma(raiz), "(((a= b< .) c< d=) e= ((f= g< .) h= (i= j= k=)))"); // at k, then h
+    desalocaAVL(raiz);
+}
+
+// Cost of inserting palavra into the tree as it stands: 1 per left turn, 2 per right turn or
+// at the equal word, nothing for the empty slot.
+int custoEsperado(const NoArvore *no, const char *palavra)
+{
+    int custo = 0;
+    while (no != nullptr) {
+        int ordem = strcmp(palavra, no->verbete->termo);
+        custo += ordem < 0 ? 1 : 2;
+        if (ordem == 0)
+            break;
+        no = ordem < 0 ? no->esq : no->dir;
+    }
+    return custo;
+}
+
+TEST(Aleatorio, InsercoesERemocoesContraUmMapa)
+{
+    for (unsigned semente = 1; semente <= 40; ++semente) {
+        SCOPED_TRACE(semente);
+        std::mt19937 gerador(semente);
+        int letras = 1 + static_cast<int>(semente % 3); // small alphabets force repeats
+        std::uniform_int_distribution<int> letra(0, 5 + static_cast<int>(semente % 20));
+        std::uniform_int_distribution<int> tamanho(1, letras);
+        std::uniform_int_distribution<int> acao(0, 9);
+        std::map<std::string, int> referencia; // word -> occurrences
+        NoArvore *raiz;
+        criaArvoreAVL(&raiz);
+        for (int passo = 0; passo < 600; ++passo) {
+            std::string palavra;
+            for (int i = tamanho(gerador); i > 0; --i)
+                palavra += static_cast<char>('a' + letra(gerador));
+            int mudouAltura = -1;
+            if (acao(gerador) < 6) {
+                int antes = verificaInvariantes(raiz, nullptr);
+                int esperado = custoEsperado(raiz, palavra.c_str());
+                int comparacoes = 0;
+                insereAVL(&raiz, palavra.c_str(), &mudouAltura, &comparacoes);
+                ASSERT_EQ(comparacoes, esperado) << palavra;
+                ++referencia[palavra];
+                std::string motivo;
+                ASSERT_EQ(verificaInvariantes(raiz, &motivo) - antes, mudouAltura) << motivo;
+            } else {
+                int antes = verificaInvariantes(raiz, nullptr);
+                Verbete chave = {palavra.data(), 0};
+                auto it = referencia.find(palavra);
+                int esperado = it == referencia.end() ? 0 : it->second;
+                ASSERT_EQ(removeAVL(&raiz, &chave, &mudouAltura), esperado) << palavra;
+                if (it != referencia.end())
+                    referencia.erase(it);
+                std::string motivo;
+                ASSERT_EQ(antes - verificaInvariantes(raiz, &motivo), mudouAltura) << motivo;
+            }
+            std::map<std::string, int> esperado;
+            for (const auto &[p, n] : referencia)
+                esperado[p] = n - 1;
+            ASSERT_EQ(conteudo(raiz), esperado);
+            ASSERT_EQ(alturaAVL(raiz), verificaInvariantes(raiz, nullptr));
+        }
+        desalocaAVL(raiz);
+    }
+}
+
+} // namespace

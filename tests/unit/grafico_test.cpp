@@ -1,0 +1,198 @@
+// The screen module: numeric entries, banners, and the paged listing with its level markers.
+#include "apoio.h"
+#include "grafico.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+namespace {
+
+TEST(Numero, EntradasEResto)
+{
+    struct {
+        const char *entrada;
+        int resultado;
+        int valor; // when read or out of range
+        int proximo; // next character left in standard input (EOF: none)
+    } casos[] = {
+        {"5\n", NUMERO_LIDO, 5, '\n'},
+        {"\n\n  -1 7", NUMERO_LIDO, -1, ' '},
+        {"+42\t", NUMERO_LIDO, 42, '\t'},
+        {"2147483647\n", NUMERO_LIDO, INT_MAX, '\n'},
+        {"-2147483648\n", NUMERO_LIDO, INT_MIN, '\n'},
+        {"2147483648\n", NUMERO_FORA_DE_FAIXA, INT_MAX, '\n'},
+        {"4294967296\n", NUMERO_FORA_DE_FAIXA, INT_MAX, '\n'},
+        {"-2147483649\n", NUMERO_FORA_DE_FAIXA, INT_MIN, '\n'},
+        {"99999999999999999999999999\n", NUMERO_FORA_DE_FAIXA, INT_MAX, '\n'},
+        {"abc 5\n", NUMERO_INVALIDO, 0, ' '},
+        {"5abc\n", NUMERO_INVALIDO, 0, '\n'},
+        {"-\n", NUMERO_INVALIDO, 0, '\n'},
+        {"+-3\n", NUMERO_INVALIDO, 0, '\n'},
+        {"", NUMERO_FIM, 0, EOF},
+        {" \n\t\n", NUMERO_FIM, 0, EOF},
+        {"7", NUMERO_LIDO, 7, EOF},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.entrada);
+        Resultado r = executa(
+            [&caso] {
+                int valor = 0;
+                int resultado = leNumero(&valor);
+                bool certo = resultado == caso.resultado && getchar() == caso.proximo &&
+                             (resultado == NUMERO_INVALIDO || resultado == NUMERO_FIM ||
+                              valor == caso.valor);
+                return certo ? 0 : 2;
+            },
+            caso.entrada);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.saida, "");
+    }
+}
+
+TEST(Banners, BytesExatos)
+{
+    struct {
+        void (*banner)(const char *);
+        const char *texto;
+        const char *bytes;
+    } casos[] = {
+        {Msg, "Insercao Concluida", "\x1b[1;7m\n\n\tInsercao Concluida\n\n\x1b[0m"},
+        {Erro, "Arvore Vazia!", "\x1b[31;7m\n\n\t\aArvore Vazia!\n\n\x1b[0m"},
+        {Msg, "100% %s", "\x1b[1;7m\n\n\t100% %s\n\n\x1b[0m"},
+        {Erro, "", "\x1b[31;7m\n\n\t\a\n\n\x1b[0m"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        Resultado r = executa([&caso] {
+            caso.banner(caso.texto);
+            return 0;
+        });
+        EXPECT_EQ(r.saida, caso.bytes);
+    }
+}
+
+const std::string PAUSA = "\x1b[1;7m\n\n\tTecle <ENTER> para continuar\n\n\x1b[0m";
+
+// Lists the tree with linhasPorVez and standard input "entrada"; returns what was written.
+std::string lista(NoArvore *raiz, int linhasPorVez, const std::string &entrada = "")
+{
+    Resultado r = executa(
+        [raiz, linhasPorVez] {
+            char *prefixo = static_cast<char *>(malloc(static_cast<size_t>(alturaAVL(raiz)) + 1));
+            int nivel = 0;
+            int linhasUsadas = 0;
+            imprimeAVL(raiz, prefixo, &nivel, &linhasUsadas, linhasPorVez);
+            free(prefixo);
+            return nivel == -1 ? 0 : 2;
+        },
+        entrada);
+    EXPECT_EQ(r.status, 0);
+    return r.saida;
+}
+
+TEST(Listagem, MarcadoresDeNivel)
+{
+    struct {
+        std::initializer_list<const char *> palavras;
+        const char *entradas; // word:markers in listing order
+    } casos[] = {
+        {{"b", "b", "b"}, "b2:0"},
+        {{"b", "a"}, "a0:1 b0:0"},
+        {{"d", "b", "f", "a", "c", "e", "g", "g"}, "a0:2 b0:1 c0:2 d0:0 e0:2 f0:1 g1:2"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.entradas);
+        NoArvore *raiz = arvoreDe(caso.palavras);
+        std::string saida = lista(raiz, 1000);
+        // Every entry: an empty line, the word line and the count line, both behind the prefix.
+        static const std::regex entrada("\n(\xbb*)Palavra: \"([a-z]+)\"\n\\1Repeticoes: \\[(\\d+)\\]\n");
+        std::string achadas;
+        size_t fim = 0;
+        for (std::sregex_iterator it(saida.begin(), saida.end(), entrada), ultimo; it != ultimo;
+             ++it) {
+            EXPECT_EQ(static_cast<size_t>(it->position()), fim) << "bytes between entries";
+            fim = static_cast<size_t>(it->position() + it->length());
+            if (!achadas.empty())
+                achadas += ' ';
+            achadas += (*it)[2].str();
+            achadas += (*it)[3].str() + ":" + std::to_string((*it)[1].length());
+        }
+        EXPECT_EQ(fim, saida.size());
+        EXPECT_EQ(achadas, caso.entradas);
+        desalocaAVL(raiz);
+    }
+}
+
+// The listing of n words reduced to E for an entry and P for a pause.
+std::string paginas(int n, int linhasPorVez)
+{
+    static const char *palavras[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+    NoArvore *raiz;
+    criaArvoreAVL(&raiz);
+    int mudouAltura = 0;
+    int comparacoes = 0;
+    for (int i = 0; i < n; ++i)
+        insereAVL(&raiz, palavras[i], &mudouAltura, &comparacoes);
+    std::string saida = lista(raiz, linhasPorVez);
+    desalocaAVL(raiz);
+    std::string desenho;
+    for (size_t i = 0; i < saida.size();) {
+        if (saida.compare(i, PAUSA.size(), PAUSA) == 0) {
+            desenho += 'P';
+            i += PAUSA.size();
+        } else if (saida.compare(i, 10, "\nPalavra: ") == 0 ||
+                   saida.compare(i, 2, "\n\xbb") == 0) {
+            desenho += 'E';
+            i = saida.find("Repeticoes", i);
+            i = saida.find('\n', i) + 1;
+        } else {
+            return "unexpected bytes at " + std::to_string(i);
+        }
+    }
+    return desenho;
+}
+
+TEST(Listagem, RegraDasPaginas)
+{
+    struct {
+        int linhasPorVez;
+        int palavras;
+        const char *desenho;
+    } casos[] = {
+        {10, 9, "EEEPEEEPEEE"},   {10, 10, "EEEPEEEPEEEPE"}, {4, 4, "EPEPEPE"},
+        {5, 3, "EPEPE"},          {6, 3, "EPEPE"},           {7, 5, "EEPEEPE"},
+        {3, 3, "PEPEPE"},         {0, 2, "PEPE"},            {-1, 2, "PEPE"},
+        {INT_MIN, 1, "PE"},       {INT_MAX, 10, "EEEEEEEEEE"}, {13, 10, "EEEEPEEEEPEE"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.linhasPorVez) + " lines, " +
+                     std::to_string(caso.palavras) + " words");
+        EXPECT_EQ(paginas(caso.palavras, caso.linhasPorVez), caso.desenho);
+    }
+}
+
+TEST(Listagem, PausaConsomeUmCaractere)
+{
+    // Three pauses; "x\n" satisfies the first two, the third takes "y"; "z\n" is left.
+    NoArvore *raiz = arvoreDe({"b", "a", "c"});
+    Resultado r = executa(
+        [raiz] {
+            char prefixo[8];
+            int nivel = 0;
+            int linhasUsadas = 0;
+            imprimeAVL(raiz, prefixo, &nivel, &linhasUsadas, 3);
+            char resto[8] = {};
+            return fgets(resto, sizeof resto, stdin) != nullptr && std::string(resto) == "z\n" ? 0
+                                                                                               : 2;
+        },
+        "x\nyz\n");
+    EXPECT_EQ(r.status, 0);
+    desalocaAVL(raiz);
+}
+
+} // namespace

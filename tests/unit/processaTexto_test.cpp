@@ -1,0 +1,99 @@
+// The word scanner: which words a text yields, and the count it returns.
+#include "apoio.h"
+#include "processaTexto.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct CasoTexto {
+    const char *nome;
+    std::string texto;                   // may hold zero bytes: scanning stops at the first
+    int palavras;                        // returned count
+    std::map<std::string, int> esperado; // word -> repeticoes in a fresh tree
+};
+
+std::string todosOsBytes()
+{
+    std::string bytes;
+    for (int c = 1; c < 256; ++c)
+        bytes += static_cast<char>(c);
+    return bytes;
+}
+
+TEST(Scanner, PalavrasDoTexto)
+{
+    const CasoTexto casos[] = {
+        {"empty", "", 0, {}},
+        {"separators only", " \t\r\n0123456789.,;:!?'\"-_()[]{}", 0, {}},
+        {"case folded", "Casa casa CASA", 3, {{"casa", 2}}},
+        {"20 letters whole", "abcdefghijklmnopqrst", 1, {{"abcdefghijklmnopqrst", 0}}},
+        {"25 letters cut to 20", "ABCDEFGHIJKLMNOPQRSTUVWXY z", 2,
+         {{"abcdefghijklmnopqrst", 0}, {"z", 0}}},
+        {"apostrophe, hyphen, digit", "d'agua guarda-chuva x2y", 6,
+         {{"d", 0}, {"agua", 0}, {"guarda", 0}, {"chuva", 0}, {"x", 0}, {"y", 0}}},
+        {"accented bytes separate", "caf\xe9 a\xc3\xa7\xc3\xa3o", 3, {{"caf", 0}, {"a", 0}, {"o", 0}}},
+        {"last word at the end", "um dois", 2, {{"um", 0}, {"dois", 0}}},
+        {"zero byte ends the text", std::string("fim\0depois", 10), 1, {{"fim", 0}}},
+        {"one-letter words", "a e o a", 4, {{"a", 1}, {"e", 0}, {"o", 0}}},
+        {"every byte value", todosOsBytes(), 2, {{"abcdefghijklmnopqrst", 1}}},
+        {"CR LF lines", "linha\r\nlinha\r\n", 2, {{"linha", 1}}},
+    };
+    for (const CasoTexto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        NoArvore *raiz;
+        criaArvoreAVL(&raiz);
+        Cronometro cronometro = {};
+        resetTempo(&cronometro);
+        int comparacoes = 0;
+        EXPECT_EQ(processaTexto(caso.texto.c_str(), &raiz, &cronometro, &comparacoes),
+                  caso.palavras);
+        EXPECT_EQ(conteudo(raiz), caso.esperado);
+        desalocaAVL(raiz);
+    }
+}
+
+TEST(Scanner, TextoVazioNaoMarcaTempo)
+{
+    NoArvore *raiz;
+    criaArvoreAVL(&raiz);
+    Cronometro cronometro = {};
+    cronometro.inicio = {7, 7};
+    cronometro.fim = {9, 9};
+    resetTempo(&cronometro);
+    int comparacoes = 0;
+    EXPECT_EQ(processaTexto("  12 ", &raiz, &cronometro, &comparacoes), 0);
+    EXPECT_EQ(convert2sec(&cronometro), 0.0);
+    EXPECT_EQ(cronometro.inicio.tv_sec, 7);
+    EXPECT_EQ(cronometro.fim.tv_usec, 9);
+    EXPECT_EQ(comparacoes, 0);
+}
+
+TEST(Scanner, ComparacoesSomamAsDaInsercao)
+{
+    NoArvore *raiz;
+    criaArvoreAVL(&raiz);
+    Cronometro cronometro = {};
+    int comparacoes = 0;
+    EXPECT_EQ(processaTexto("m f t c h k", &raiz, &cronometro, &comparacoes), 6);
+    EXPECT_EQ(comparacoes, 13);
+    EXPECT_EQ(forma(raiz), "((c= f< .) h= (k= m= t=))");
+    desalocaAVL(raiz);
+}
+
+TEST(Scanner, TextoAusenteEncerra)
+{
+    Resultado r = executa([] {
+        NoArvore *raiz = nullptr;
+        Cronometro cronometro = {};
+        int comparacoes = 0;
+        processaTexto(nullptr, &raiz, &cronometro, &comparacoes);
+        return 0;
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.saida, "\nErro.: Texto a ser processado eh nulo\n");
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// Allocation failure injector, loaded with LD_PRELOAD: the N-th call of malloc, calloc or
+// realloc made by the process (N from ALLOCFAIL_NTH, counted from 1, process start-up included)
+// returns NULL; every other call goes to the allocator that comes next in the search order.
+//
+// On the failed call one line goes to standard error (which contavoc itself never writes):
+//   allocfail: call N malloc(SIZE) failed from MODULE SYMBOL+0xOFFSET
+// MODULE and SYMBOL come from dladdr on the caller's return address, so a reader can tell the
+// program's own requests from those of the C library. With ALLOCFAIL_NTH unset or 0 nothing
+// fails and nothing is written. When ALLOCFAIL_PROGRAM is set, only a process of that name
+// (program_invocation_short_name) counts: a launcher such as valgrind, which passes the
+// preloading on to the program it starts, is left alone.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <cerrno>
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+using Malloc = void *(*)(size_t);
+using Calloc = void *(*)(size_t, size_t);
+using Realloc = void *(*)(void *, size_t);
+using Free = void (*)(void *);
+
+// The allocator functions that come next, looked up on first use.
+struct Proximo {
+    Malloc malloc;
+    Calloc calloc;
+    Realloc realloc;
+    Free free;
+};
+
+// dlsym itself may ask for storage while the next functions are being looked up; those requests
+// are served from this arena, whose blocks are never released.
+alignas(std::max_align_t) char arena[8192];
+size_t arenaUsada = 0;
+bool procurando = false; // inside the look-up of the next functions
+
+Proximo proximo = {};
+bool armado = false;        // alvo has been read
+unsigned long alvo = 0;     // the call that fails; 0: none
+unsigned long chamadas = 0; // calls counted so far
+
+void *daArena(size_t tamanho)
+{
+    size_t passo = (tamanho + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+    if (passo > sizeof arena - arenaUsada)
+        return nullptr;
+    void *bloco = arena + arenaUsada;
+    arenaUsada += passo;
+    return bloco;
+}
+
+bool ehDaArena(const void *p)
+{
+    auto endereco = reinterpret_cast<uintptr_t>(p);
+    auto inicio = reinterpret_cast<uintptr_t>(arena);
+    return endereco >= inicio && endereco < inicio + sizeof arena;
+}
+
+// Reads ALLOCFAIL_NTH without asking for storage; 0 in a process that is not the one named.
+unsigned long leAlvo()
+{
+    const char *programa = getenv("ALLOCFAIL_PROGRAM");
+    if (programa != nullptr && strcmp(programa, program_invocation_short_name) != 0)
+        return 0;
+    const char *texto = getenv("ALLOCFAIL_NTH");
+    unsigned long n = 0;
+    for (; texto != nullptr && *texto >= '0' && *texto <= '9'; ++texto)
+        n = n * 10 + static_cast<unsigned long>(*texto - '0');
+    return n;
+}
+
+void preparaProximo()
+{
+    if (proximo.free != nullptr)
+        return;
+    procurando = true;
+    proximo.malloc = reinterpret_cast<Malloc>(dlsym(RTLD_NEXT, "malloc"));
+    proximo.calloc = reinterpret_cast<Calloc>(dlsym(RTLD_NEXT, "calloc"));
+    proximo.realloc = reinterpret_cast<Realloc>(dlsym(RTLD_NEXT, "realloc"));
+    proximo.free = reinterpret_cast<Free>(dlsym(RTLD_NEXT, "free"));
+    procurando = false;
+}
+
+void escreve(const char *texto)
+{
+    ssize_t escrito = write(STDERR_FILENO, texto, strlen(texto));
+    (void)escrito;
+}
+
+void escreveNumero(uintptr_t n, unsigned base)
+{
+    char digitos[32];
+    int i = sizeof digitos - 1;
+    digitos[i] = '\0';
+    do {
+        digitos[--i] = "0123456789abcdef"[n % base];
+        n /= base;
+    } while (n != 0);
+    escreve(digitos + i);
+}
+
+// Counts one call; true when it is the one that must fail, which is then reported. Calls made
+// before the C library knows the program's name (those of other preloaded libraries' start-up,
+// under valgrind) are not counted.
+bool deveFalhar(const char *funcao, size_t tamanho, void *chamador)
+{
+    if (!armado) {
+        if (*program_invocation_short_name == '\0')
+            return false;
+        alvo = leAlvo();
+        armado = true;
+    }
+    if (++chamadas != alvo)
+        return false;
+    Dl_info info = {};
+    bool achou = dladdr(chamador, &info) != 0;
+    escreve("allocfail: call ");
+    escreveNumero(chamadas, 10);
+    escreve(" ");
+    escreve(funcao);
+    escreve("(");
+    escreveNumero(tamanho, 10);
+    escreve(") failed from ");
+    escreve(achou && info.dli_fname != nullptr && *info.dli_fname ? info.dli_fname : "?");
+    escreve(" ");
+    escreve(achou && info.dli_sname != nullptr ? info.dli_sname : "?");
+    escreve("+0x");
+    auto base = reinterpret_cast<uintptr_t>(achou && info.dli_saddr ? info.dli_saddr
+                                                                     : info.dli_fbase);
+    escreveNumero(reinterpret_cast<uintptr_t>(chamador) - base, 16);
+    escreve("\n");
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+void *malloc(size_t tamanho)
+{
+    if (procurando)
+        return daArena(tamanho);
+    preparaProximo();
+    if (deveFalhar("malloc", tamanho, __builtin_return_address(0)))
+        return nullptr;
+    return proximo.malloc(tamanho);
+}
+
+void *calloc(size_t quantos, size_t tamanho)
+{
+    if (procurando) {
+        if (tamanho != 0 && quantos > SIZE_MAX / tamanho)
+            return nullptr;
+        return daArena(quantos * tamanho); // static storage: already zero
+    }
+    preparaProximo();
+    if (deveFalhar("calloc", quantos * tamanho, __builtin_return_address(0)))
+        return nullptr;
+    return proximo.calloc(quantos, tamanho);
+}
+
+void *realloc(void *bloco, size_t tamanho)
+{
+    preparaProximo();
+    if (ehDaArena(bloco)) {
+        // Never released, so the block's size is unknown: copy what the arena can hold.
+        void *novo = malloc(tamanho);
+        if (novo != nullptr) {
+            size_t resto = sizeof arena - static_cast<size_t>(static_cast<char *>(bloco) - arena);
+            memcpy(novo, bloco, tamanho < resto ? tamanho : resto);
+        }
+        return novo;
+    }
+    if (deveFalhar("realloc", tamanho, __builtin_return_address(0)))
+        return nullptr;
+    return proximo.realloc(bloco, tamanho);
+}
+
+void free(void *bloco)
+{
+    if (bloco == nullptr || ehDaArena(bloco) || procurando)
+        return;
+    preparaProximo();
+    proximo.free(bloco);
+}
+
+} // extern "C"

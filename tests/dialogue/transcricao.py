@@ -178,48 +178,52 @@ FALTA = "falta"  # the output ended (so far) inside or before the expected piece
 
 
 def casa(saida, pos, pecas):
-    """Walks saida from pos along pecas. Returns (pos after the match, None) when all of them
-    match, (pos, FALTA) when saida is a proper prefix of a match, or (pos, reason) at the first
-    piece that differs."""
-    for peca in pecas:
+    """Walks saida from pos along pecas. Returns (pos after the match, None, b"") when all of
+    them match, (pos, FALTA, expected rest) when saida is a proper prefix of a match, or (pos,
+    reason, expected rest) at the first byte that differs."""
+    for i, peca in enumerate(pecas):
         resto = saida[pos:]
         if peca is TEMPO:
             m = TEMPO.padrao.match(saida, pos)
             if m:
                 pos = m.end()
                 continue
+            adiante = _texto(pecas[i:])
             if TEMPO.incompleto.fullmatch(resto):
-                return pos, FALTA
-            return pos, "time figure in the wrong format"
+                return pos, FALTA, adiante
+            return pos, "time figure in the wrong format", adiante
         if saida.startswith(peca, pos):
             pos += len(peca)
             continue
-        if len(resto) < len(peca) and peca.startswith(resto):
-            return pos, FALTA
         comum = 0
         while comum < min(len(resto), len(peca)) and resto[comum] == peca[comum]:
             comum += 1
-        return pos + comum, "bytes differ"
-    return pos, None
+        adiante = _texto([peca[comum:]] + list(pecas[i + 1:]))
+        if comum == len(resto):
+            return pos + comum, FALTA, adiante
+        return pos + comum, "bytes differ", adiante
+    return pos, None, b""
 
 
-def mostra_diferenca(saida, pecas, pos, motivo):
+def _texto(pecas):
+    return b"".join(p if isinstance(p, bytes) else b"<TEMPO>" for p in pecas)
+
+
+def mostra_diferenca(saida, pos, motivo, esperado):
     """A readable account of where the output left the expected transcript."""
-    esperado = b"".join(p if isinstance(p, bytes) else b"<TEMPO>" for p in pecas)
-    return ("%s at output byte %d\n  before: %r\n  got:    %r\n  whole expected: %r\n"
-            "  whole output:   %r" % (motivo, pos, saida[max(0, pos - 60):pos],
-                                      saida[pos:pos + 80], esperado[:3000], saida[:3000]))
+    return ("%s at output byte %d\n  after:    %r\n  expected: %r\n  got:      %r" % (
+        motivo, pos, saida[max(0, pos - 100):pos], esperado[:120], saida[pos:pos + 120]))
 
 
 def confere(teste, saida, pecas):
     """Fails teste unless saida is exactly the transcript pecas."""
-    pos, motivo = casa(saida, 0, pecas)
+    pos, motivo, esperado = casa(saida, 0, pecas)
     if motivo is None and pos != len(saida):
         motivo = "output goes on after the transcript"
     elif motivo == FALTA:
         motivo = "output ends early"
     if motivo is not None:
-        teste.fail(mostra_diferenca(saida, pecas, pos, motivo))
+        teste.fail(mostra_diferenca(saida, pos, motivo, esperado))
 
 
 # ---------------------------------------------------------------- runners
@@ -293,16 +297,16 @@ class Terminal:
         teste when it differs or does not arrive in time."""
         ate = time.monotonic() + prazo
         while True:
-            pos, motivo = casa(self.saida, self.pos, pecas)
+            pos, motivo, esperado = casa(self.saida, self.pos, pecas)
             if motivo is None:
                 self.pos = pos
                 return
             if motivo != FALTA:
                 self.encerra()
-                teste.fail(mostra_diferenca(self.saida, pecas, pos, motivo))
+                teste.fail(mostra_diferenca(self.saida, pos, motivo, esperado))
             if self.fechado or time.monotonic() >= ate:
                 self.encerra()
-                teste.fail(mostra_diferenca(self.saida, pecas, pos, "output stops early"))
+                teste.fail(mostra_diferenca(self.saida, pos, "output stops early", esperado))
             self._le(ate)
 
     def silencio(self, teste, segundos=0.3):

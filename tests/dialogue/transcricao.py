@@ -1,9 +1,9 @@
 """Expected transcripts of the contavoc dialogue and the three ways of feeding it input.
 
-A transcript is a list of pieces: bytes, which the program must write exactly, and TEMPO, the
-insert report's time figure, which is matched by its format only (the machine's speed decides the
-value). `confere` walks a program's output along such a list and names the first byte that
-differs.
+A transcript is a list of pieces: bytes, which the program must write exactly; TEMPO, the insert
+report's time figure, matched by its format only (the machine's speed decides the value); and
+NUMERO, a count that a session leaves unchecked. `confere` walks a program's output along such a
+list and names the first byte that differs.
 
 Runners, all with a timeout on every wait:
   canal_pipe      input written to a pipe
@@ -37,18 +37,23 @@ LIMITE_ARQUIVO = 8388608  # largest file the loader accepts
 ESPERA = 10.0  # seconds any single wait for the program may take before the test fails
 
 
-class _Tempo:
-    """The time figure of the insert report: "0.dddddd" below a thousandth, "d.ddd" from there
-    (so a three-decimal "0.000" is wrong), always followed by "s"."""
+class _Variavel:
+    """A figure whose value the test does not fix, matched by the form of its text alone."""
 
-    padrao = re.compile(rb"0\.\d{6}s|(?!0\.000s)\d+\.\d{3}s")
-    incompleto = re.compile(rb"[0-9.]{0,20}")
+    def __init__(self, nome, padrao):
+        self.nome = nome
+        self.padrao = re.compile(padrao)
 
     def __repr__(self):
-        return "<tempo 0.dddddds | d.ddds>"
+        return "<%s>" % self.nome
 
 
-TEMPO = _Tempo()
+# The time figure of the insert report: "0.dddddd" below a thousandth, "d.ddd" from there (so a
+# three-decimal "0.000" is wrong), followed by "s".
+TEMPO = _Variavel("TEMPO", rb"0\.\d{6}s|(?!0\.000s)\d+\.\d{3}s")
+# A count that a session does not check (the comparisons of a fixture loaded for a listing).
+NUMERO = _Variavel("NUMERO", rb"\d+(?=\n)")
+_INCOMPLETO = re.compile(rb"[0-9.]{0,20}")  # what may still grow into one of them
 
 
 # ---------------------------------------------------------------- expected output builders
@@ -124,10 +129,12 @@ def achada(palavra, repeticoes):
 
 
 def relatorio(comparacoes, tempo=TEMPO):
-    """Insert report after the name prompt; tempo is TEMPO or the exact figure b"0.000000"."""
+    """Insert report after the name prompt. comparacoes is a number or NUMERO; tempo is TEMPO
+    or the exact figure b"0.000000"."""
     figura = tempo if tempo is TEMPO else tempo + b"s"
+    contagem = comparacoes if comparacoes is NUMERO else b"%d" % comparacoes
     return junta(msg(b"Insercao Concluida"),
-                 b"\t>> Numero total de comparacoes: %d\n" % comparacoes,
+                 b"\t>> Numero total de comparacoes: ", contagem, b"\n",
                  b"\t>> Tempo de CPU gasto: ", figura)
 
 
@@ -183,15 +190,15 @@ def casa(saida, pos, pecas):
     reason, expected rest) at the first byte that differs."""
     for i, peca in enumerate(pecas):
         resto = saida[pos:]
-        if peca is TEMPO:
-            m = TEMPO.padrao.match(saida, pos)
+        if isinstance(peca, _Variavel):
+            m = peca.padrao.match(saida, pos)
             if m:
                 pos = m.end()
                 continue
             adiante = _texto(pecas[i:])
-            if TEMPO.incompleto.fullmatch(resto):
+            if _INCOMPLETO.fullmatch(resto):
                 return pos, FALTA, adiante
-            return pos, "time figure in the wrong format", adiante
+            return pos, "%r in the wrong form" % peca, adiante
         if saida.startswith(peca, pos):
             pos += len(peca)
             continue
@@ -206,7 +213,7 @@ def casa(saida, pos, pecas):
 
 
 def _texto(pecas):
-    return b"".join(p if isinstance(p, bytes) else b"<TEMPO>" for p in pecas)
+    return b"".join(p if isinstance(p, bytes) else repr(p).encode() for p in pecas)
 
 
 def mostra_diferenca(saida, pos, motivo, esperado):

@@ -52,7 +52,7 @@ class _Variavel:
 # three-decimal "0.000" is wrong), followed by "s".
 TEMPO = _Variavel("TEMPO", rb"0\.\d{6}s|(?!0\.000s)\d+\.\d{3}s")
 # A count that a session does not check (the comparisons of a fixture loaded for a listing).
-NUMERO = _Variavel("NUMERO", rb"\d+(?=\n)")
+NUMERO = _Variavel("NUMERO", rb"\d+(?=\s)")
 _INCOMPLETO = re.compile(rb"[0-9.]{0,20}")  # what may still grow into one of them
 
 
@@ -176,7 +176,8 @@ FALTA_NOME = [b"\nErro.: Nome do arquivo nao informado\n"]
 def para_terminal(transcricao):
     """The same transcript as a terminal with default settings shows it: every line feed that
     the program writes reaches the screen as carriage return and line feed."""
-    return [p.replace(b"\n", b"\r\n") if isinstance(p, bytes) else p for p in transcricao]
+    return [p.replace(b"\n", b"\r\n") if isinstance(p, bytes) else p
+            for p in junta(transcricao)]
 
 
 # ---------------------------------------------------------------- comparison
@@ -188,6 +189,7 @@ def casa(saida, pos, pecas):
     """Walks saida from pos along pecas. Returns (pos after the match, None, b"") when all of
     them match, (pos, FALTA, expected rest) when saida is a proper prefix of a match, or (pos,
     reason, expected rest) at the first byte that differs."""
+    pecas = junta(pecas)
     for i, peca in enumerate(pecas):
         resto = saida[pos:]
         if isinstance(peca, _Variavel):
@@ -272,11 +274,15 @@ class Terminal:
         self.saida = b""
         self.erros = b""
         self.pos = 0  # how much of saida the expectations have accounted for
-        self.fechado = False
+        self.fechado = False  # the program's side of the terminal is closed
+        self.erros_fechados = False  # its error stream is at its end
 
     def _le(self, ate):
         """Reads what arrives until the deadline; False once the program's side is closed."""
-        fontes = [self.processo.stderr] + ([] if self.fechado else [self.mestre])
+        fontes = ([] if self.erros_fechados else [self.processo.stderr]) + \
+            ([] if self.fechado else [self.mestre])
+        if not fontes:
+            return False
         prontos, _, _ = select.select(fontes, [], [], max(0.0, ate - time.monotonic()))
         for fonte in prontos:
             if fonte is self.mestre:
@@ -291,6 +297,7 @@ class Terminal:
             else:
                 dados = self.processo.stderr.read1(65536)
                 self.erros += dados
+                self.erros_fechados = not dados
         return bool(prontos)
 
     def envia(self, dados):

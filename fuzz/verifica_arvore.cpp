@@ -196,8 +196,10 @@ std::string contextoDe(int passo, Operacao operacao, const std::string &palavra,
                        const Estado &estado)
 {
     std::string contexto = "step " + std::to_string(passo) + ": " + nomeDe(operacao);
-    if (operacao != LIMPA)
-        contexto += " " + mostra(palavra);
+    if (operacao != LIMPA) {
+        contexto += ' ';
+        contexto += mostra(palavra);
+    }
     if (estado.esperado.size() <= MAIOR_DESENHO) {
         contexto += ", tree before ";
         contexto += desenho(estado.raiz);

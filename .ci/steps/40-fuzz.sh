@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Fuzzing: builds the libFuzzer targets with clang in build-fuzz (FUZZ_BUILD names another) and
+# runs both at once, each for FUZZ_SECONDS (default 60), on a copy of its seed corpus plus the
+# saved regressions, so nothing is written into the repository. Any crash, sanitizer report, leak
+# or broken check fails the step; the failing input is kept in build-fuzz/artefatos/<target>/
+# and printed in base64 so it can be taken from the log into fuzz/regressions/<target>/.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+segundos=${FUZZ_SECONDS:-60}
+construcao=${FUZZ_BUILD:-build-fuzz}
+alvos=(arvore texto)
+
+CC=clang CXX=clang++ cmake -S . -B "$construcao" -DCONTAVOC_FUZZ=ON -DCONTAVOC_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$construcao" -j
+
+trabalho=$(mktemp -d)
+trap 'rm -rf "$trabalho"' EXIT
+
+declare -A processo
+for alvo in "${alvos[@]}"; do
+  artefatos=$construcao/artefatos/$alvo
+  rm -rf "$artefatos" && mkdir -p "$artefatos" "$trabalho/$alvo"
+  cp fuzz/corpus/"$alvo"/* "$trabalho/$alvo"/
+  "$construcao"/fuzz/fuzz_"$alvo" -max_total_time="$segundos" -max_len=8192 -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$artefatos/" \
+    "$trabalho/$alvo" fuzz/regressions/"$alvo" >"$trabalho/$alvo.log" 2>&1 &
+  processo[$alvo]=$!
+done
+
+falhou=0
+for alvo in "${alvos[@]}"; do
+  if wait "${processo[$alvo]}"; then
+    echo "fuzz_$alvo: ${segundos}s, nothing found ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$trabalho/$alvo.log" | grep -o '[0-9]*$') inputs run)"
+  else
+    falhou=1
+    echo "fuzz_$alvo FAILED; its log ends:"
+    tail -n 60 "$trabalho/$alvo.log"
+    for artefato in "$construcao"/artefatos/"$alvo"/*; do
+      [ -e "$artefato" ] || continue
+      echo "input $artefato, in base64 (save it as fuzz/regressions/$alvo/<what-it-shows>):"
+      base64 "$artefato"
+    done
+  fi
+done
+exit "$falhou"

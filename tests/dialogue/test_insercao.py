@@ -108,13 +108,17 @@ class Insercao(T.Dialogo):
                 self.sessao(entrada, esperado, status=1)
 
     def test_arquivo_no_limite(self):
-        # 8388608 bytes load whole: the word in its last bytes is found.
-        meio = T.LIMITE_ARQUIVO - len(b"inicio") - len(b"fim")
-        self.arquivo("limite.txt", b"inicio" + b" " * meio + b"fim")
+        # 8388608 bytes load whole: the word in its last bytes is found. The file is a million
+        # repeats of one word, whose insertion time is most likely above a thousandth, where
+        # the figure has three decimals.
+        repeticoes = (T.LIMITE_ARQUIVO - len(b"inicio ") - len(b"fim")) // len(b"palavra ")
+        corpo = b"inicio " + b"palavra " * repeticoes
+        self.arquivo("limite.txt", corpo + b" " * (T.LIMITE_ARQUIVO - len(corpo) - 3) + b"fim")
+        # inicio costs 0, the first palavra 2, each repeat 4, fim 1
+        comparacoes = 2 + 4 * (repeticoes - 1) + 1
         self.sessao(b"1 limite.txt\n2 fim\n0\n",
-                    junta(CARREGADO, T.relatorio(1), T.opcao(2, 1), T.PEDE_CHAVE,
-                          T.achada(b"fim", 0), T.opcao(2, 1)))
-
+                    junta(CARREGADO, T.relatorio(comparacoes), T.opcao(repeticoes + 2, 1),
+                          T.PEDE_CHAVE, T.achada(b"fim", 0), T.opcao(repeticoes + 2, 1)))
 
 if __name__ == "__main__":
     T.principal()

@@ -48,9 +48,10 @@ class _Variavel:
         return "<%s>" % self.nome
 
 
-# The time figure of the insert report: "0.dddddd" below a thousandth, "d.ddd" from there (so a
-# three-decimal "0.000" is wrong), followed by "s".
-TEMPO = _Variavel("TEMPO", rb"0\.\d{6}s|(?!0\.000s)\d+\.\d{3}s")
+# The time figure of the insert report, followed by "s": six decimals below a thousandth, so
+# "0.000ddd" (or "0.001000", a value just below it rounded up), three decimals from there, so
+# never "0.000".
+TEMPO = _Variavel("TEMPO", rb"0\.000\d{3}s|0\.001000s|(?!0\.000s)\d+\.\d{3}s")
 # A count that a session does not check (the comparisons of a fixture loaded for a listing).
 NUMERO = _Variavel("NUMERO", rb"\d+(?=\s)")
 _INCOMPLETO = re.compile(rb"[0-9.]{0,20}")  # what may still grow into one of them

@@ -20,7 +20,8 @@ void falha(const char *formato, ...)
 std::string mostra(const std::string &palavra)
 {
     std::string texto = "\"";
-    for (unsigned char c : palavra) {
+    for (char byte : palavra) {
+        unsigned char c = static_cast<unsigned char>(byte);
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
             texto += static_cast<char>(c);
         } else {

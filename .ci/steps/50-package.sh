@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack, checks its control fields and contents, installs it on
+# this machine with apt-get (CI runs as root), runs a scripted session against the installed
+# /usr/bin/contavoc, and removes the package again. The machine ends with exactly the packages
+# it had before, whether the step passes or fails. A scratch root made with `dpkg -x` would
+# not be an install: the package's dependencies and dpkg's own bookkeeping would go untested.
+set -euo pipefail
+export LC_ALL=C
+cd "$(dirname "$0")/../.."
+root=$PWD
+out=build-package
+
+fail() {
+  echo "package: $*" >&2
+  exit 1
+}
+
+# The manual renders without a single warning.
+warnings=$(groff -ww -man -z contavoc.1 2>&1)
+[ -z "$warnings" ] || fail "contavoc.1 has warnings:
+$warnings"
+
+cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DCONTAVOC_TESTS=OFF >/dev/null
+cmake --build "$out" -j >/dev/null
+rm -f "$out"/contavoc_*.deb
+(cd "$out" && cpack -G DEB >cpack.log 2>&1) || { cat "$out/cpack.log" >&2; fail "cpack failed"; }
+debs=("$root/$out"/contavoc_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one contavoc_*.deb in $out"
+deb=${debs[0]}
+echo "built ${deb#"$root"/}"
+
+# Control fields, and the files the package carries.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = contavoc ] || fail "Package is '$(field Package)'"
+[ "$(field Section)" = utils ] || fail "Section is '$(field Section)'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+# dpkg-shlibdeps writes versioned dependencies, libc6 (>= x.y) among them.
+field Depends | grep -Eq 'libc6 \(>= [0-9.]+\)' ||
+  fail "Depends is '$(field Depends)', not what dpkg-shlibdeps finds"
+contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+for f in ./usr/bin/contavoc ./usr/share/man/man1/contavoc.1.gz; do
+  grep -qxF "$f" <<<"$contents" || fail "the package lacks $f"
+done
+
+# Install on this machine, and put everything back on the way out.
+[ "$(id -u)" -eq 0 ] || fail "installing the package needs root (CI runs as root)"
+if dpkg-query -W -f='${Status}' contavoc 2>/dev/null | grep -q 'install ok installed'; then
+  fail "contavoc is already installed here; not replacing it"
+fi
+packages() { dpkg-query -W -f='${Package}:${Architecture} ${Version} ${Status}\n' | sort; }
+before=$(packages)
+scratch=$(mktemp -d)
+restore() {
+  set +e
+  dpkg --purge contavoc >/dev/null 2>&1
+  # Anything apt-get pulled in for contavoc goes too.
+  added=$(comm -13 <(cut -d' ' -f1 <<<"$before") <(packages | cut -d' ' -f1))
+  [ -z "$added" ] || dpkg --purge $added >/dev/null
+  rm -rf "$scratch"
+  if [ "$(packages)" != "$before" ]; then
+    echo "package: the machine's packages differ from before the step:" >&2
+    diff <(echo "$before") <(packages) >&2
+    exit 1
+  fi
+}
+trap restore EXIT
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y -qq -o DPkg::Lock::Timeout=120 "$deb" >"$scratch/apt.log" 2>&1 ||
+  { cat "$scratch/apt.log" >&2; fail "apt-get install failed"; }
+[ "$(command -v contavoc)" = /usr/bin/contavoc ] ||
+  fail "contavoc is not run from /usr/bin/contavoc but from '$(command -v contavoc)'"
+dpkg -L contavoc | grep -qxF /usr/share/man/man1/contavoc.1.gz ||
+  fail "the manual is not installed"
+
+# A scripted session against the installed program: load a file, search, remove, search the
+# removed word, list with 10 lines a page (three pauses, each passed by an empty line), quit.
+cd "$scratch"
+printf 'O gato e o rato.\nO rato roeu a roupa do rei de Roma.\n' >texto.txt
+status=0
+printf '1\ntexto.txt\n2\nrato\n3\no\n2\no\n5\n10\n\n\n\n0\n' | /usr/bin/contavoc >sessao.out ||
+  status=$?
+[ "$status" -eq 0 ] || fail "the session ended with status $status"
+# Matched as byte strings over the whole output, line feeds included.
+sessao=$(<sessao.out)
+expect() {
+  [[ $sessao == *"$1"* ]] || fail "the session's output lacks: $(printf %q "$1")"
+}
+expect $'\tNome do Arquivo: '
+expect $'\tInsercao Concluida\n'
+expect $'\t>> Numero total de comparacoes: 55\n'
+expect $' Total de Elementos: 14\n Arquivos Inseridos: 1\n'
+expect $'\tSucesso na busca:\n'
+expect $'\n\tPalavra: rato\n\tRepeticoes: 1\n'
+expect $'\tElemento removido com sucesso.\n'
+expect $' Total de Elementos: 11\n'
+expect $'\t\aPalavra nao encontrada.\n'
+expect $'\t>> Quantidade de linhas exibidas por vez: '
+expect $'\xbb\xbbPalavra: "roupa"\n\xbb\xbbRepeticoes: [0]\n'
+[ "$(grep -c 'Tecle <ENTER> para continuar' sessao.out)" -eq 3 ] ||
+  fail "the listing of 10 words, 3 a page, did not pause exactly 3 times"
+
+# A fatal error: its message on standard output and status 1.
+status=0
+printf '1\n/nao/existe\n' | /usr/bin/contavoc >fatal.out 2>fatal.err || status=$?
+[ "$status" -eq 1 ] || fail "a missing file ended with status $status, not 1"
+[[ $(<fatal.out) == *$'\nErro.: Nao foi possivel abrir /nao/existe' ]] ||
+  fail "a missing file did not print its message"
+[ ! -s fatal.err ] || fail "a fatal error wrote to standard error"
+cd "$root"
+
+echo "package: installed, ran a session from /usr/bin/contavoc, removed"

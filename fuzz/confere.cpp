@@ -1,19 +1,13 @@
 #include "confere.h"
 
-#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <vector>
 
-void falha(const char *formato, ...)
+void falha(const std::string &descricao)
 {
-    va_list argumentos;
-    va_start(argumentos, formato);
-    fputs("contavoc fuzz: ", stderr);
-    vfprintf(stderr, formato, argumentos);
-    fputc('\n', stderr);
-    va_end(argumentos);
+    fprintf(stderr, "contavoc fuzz: %s\n", descricao.c_str());
     abort();
 }
 
@@ -25,9 +19,9 @@ std::string mostra(const std::string &palavra)
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
             texto += static_cast<char>(c);
         } else {
-            char escape[5];
-            snprintf(escape, sizeof escape, "\\x%02X", c);
-            texto += escape;
+            texto += "\\x";
+            texto += "0123456789ABCDEF"[c >> 4];
+            texto += "0123456789ABCDEF"[c & 0xF];
         }
     }
     return texto + "\"";
@@ -51,18 +45,18 @@ std::string desenho(const NoArvore *no)
     return todo + ")";
 }
 
-std::vector<const void *> retrato(const NoArvore *no)
+std::vector<uintptr_t> retrato(const NoArvore *no)
 {
-    std::vector<const void *> quadro;
+    std::vector<uintptr_t> quadro;
     std::vector<const NoArvore *> pendentes{no}; // preorder, by an explicit stack
     while (!pendentes.empty()) {
         const NoArvore *atual = pendentes.back();
         pendentes.pop_back();
-        quadro.push_back(atual);
+        quadro.push_back(reinterpret_cast<uintptr_t>(atual));
         if (atual == nullptr)
             continue;
-        quadro.push_back(atual->verbete);
-        quadro.push_back(reinterpret_cast<const void *>(static_cast<intptr_t>(atual->equilibrio)));
+        quadro.push_back(reinterpret_cast<uintptr_t>(atual->verbete));
+        quadro.push_back(static_cast<uintptr_t>(atual->equilibrio));
         pendentes.push_back(atual->dir);
         pendentes.push_back(atual->esq);
     }
@@ -85,11 +79,11 @@ int ordem(const char *a, const char *b)
 
 // State of one in-order walk, which runs alongside the reference's words in their order.
 struct Passeio {
-    const char *contexto;
+    const std::string *contexto;
     Referencia::iterator atual; // the reference's next word
     Referencia::iterator fim;
-    size_t limite;              // no path of a sound tree is longer than its number of words
-    const char *anterior;       // the word met just before, or nullptr
+    size_t limite;        // no path of a sound tree is longer than its number of words
+    const char *anterior; // the word met just before, or nullptr
 };
 
 // Walks the subtree in order, checking every node; returns the subtree's height.
@@ -97,49 +91,51 @@ int percorre(const NoArvore *no, size_t profundidade, Passeio *passeio)
 {
     if (no == nullptr)
         return 0;
-    const char *contexto = passeio->contexto;
+    const std::string &contexto = *passeio->contexto;
     // A cycle would recurse for ever, and a shared subtree repeats words: the first is caught
     // here, the second by the order check.
     if (profundidade > passeio->limite)
-        falha("%s: a path deeper than the %zu words the tree should hold (a cycle?)", contexto,
-              passeio->limite);
+        falha(contexto + ": a path deeper than the " + std::to_string(passeio->limite) +
+              " words the tree should hold (a cycle?)");
     if (no->verbete == nullptr || no->verbete->termo == nullptr)
-        falha("%s: a node without a record or a word", contexto);
+        falha(contexto + ": a node without a record or a word");
     const char *termo = no->verbete->termo;
-    if (no->equilibrio != PENDE_ESQ && no->equilibrio != PENDE_DIR &&
-        no->equilibrio != EQUILIBRADO)
-        falha("%s: %s holds equilibrio %d", contexto, mostra(termo).c_str(), no->equilibrio);
+    if (no->equilibrio != PENDE_ESQ && no->equilibrio != PENDE_DIR && no->equilibrio != EQUILIBRADO)
+        falha(contexto + ": " + mostra(termo) + " holds equilibrio " +
+              std::to_string(no->equilibrio));
 
     int esq = percorre(no->esq, profundidade + 1, passeio);
 
     if (passeio->anterior != nullptr && ordem(passeio->anterior, termo) >= 0)
-        falha("%s: order broken: %s comes after %s", contexto, mostra(termo).c_str(),
-              mostra(passeio->anterior).c_str());
+        falha(contexto + ": order broken: " + mostra(termo) + " comes after " +
+              mostra(passeio->anterior));
     passeio->anterior = termo;
     Referencia::iterator &ref = passeio->atual;
     if (ref == passeio->fim || ordem(termo, ref->first.c_str()) < 0)
-        falha("%s: the tree holds %s, which it should not", contexto, mostra(termo).c_str());
+        falha(contexto + ": the tree holds " + mostra(termo) + ", which it should not");
     if (ordem(termo, ref->first.c_str()) > 0)
-        falha("%s: the tree lacks %s", contexto, mostra(ref->first).c_str());
+        falha(contexto + ": the tree lacks " + mostra(ref->first));
     if (no->verbete->repeticoes != ref->second.repeticoes)
-        falha("%s: %s has repeticoes %d, should have %d", contexto, mostra(termo).c_str(),
-              no->verbete->repeticoes, ref->second.repeticoes);
+        falha(contexto + ": " + mostra(termo) + " has repeticoes " +
+              std::to_string(no->verbete->repeticoes) + ", should have " +
+              std::to_string(ref->second.repeticoes));
     if (ref->second.registro == nullptr)
         ref->second.registro = no->verbete;
     else if (ref->second.registro != no->verbete)
-        falha("%s: %s is no longer held in the record it was first seen in", contexto,
-              mostra(termo).c_str());
+        falha(contexto + ": " + mostra(termo) +
+              " is no longer held in the record it was first seen in");
     ++ref;
 
     int dir = percorre(no->dir, profundidade + 1, passeio);
 
     if (esq > dir + 1 || dir > esq + 1)
-        falha("%s: unbalanced at %s: heights %d left, %d right", contexto, mostra(termo).c_str(),
-              esq, dir);
+        falha(contexto + ": unbalanced at " + mostra(termo) + ": heights " + std::to_string(esq) +
+              " left, " + std::to_string(dir) + " right");
     int verdade = esq == dir ? EQUILIBRADO : esq > dir ? PENDE_ESQ : PENDE_DIR;
     if (no->equilibrio != verdade)
-        falha("%s: equilibrio of %s is %d, its subtrees say %d (heights %d left, %d right)",
-              contexto, mostra(termo).c_str(), no->equilibrio, verdade, esq, dir);
+        falha(contexto + ": equilibrio of " + mostra(termo) + " is " +
+              std::to_string(no->equilibrio) + ", its subtrees say " + std::to_string(verdade) +
+              " (heights " + std::to_string(esq) + " left, " + std::to_string(dir) + " right)");
     return 1 + (esq > dir ? esq : dir);
 }
 
@@ -147,14 +143,13 @@ int percorre(const NoArvore *no, size_t profundidade, Passeio *passeio)
 
 int confereArvore(const NoArvore *raiz, Referencia *esperado, const std::string &contexto)
 {
-    Passeio passeio{contexto.c_str(), esperado->begin(), esperado->end(), esperado->size(),
-                    nullptr};
+    Passeio passeio{&contexto, esperado->begin(), esperado->end(), esperado->size(), nullptr};
     int altura = percorre(raiz, 1, &passeio);
     if (passeio.atual != passeio.fim)
-        falha("%s: the tree lacks %s", contexto.c_str(), mostra(passeio.atual->first).c_str());
+        falha(contexto + ": the tree lacks " + mostra(passeio.atual->first));
     if (alturaAVL(raiz) != altura)
-        falha("%s: alturaAVL says %d, the tree's height is %d", contexto.c_str(),
-              alturaAVL(raiz), altura);
+        falha(contexto + ": alturaAVL says " + std::to_string(alturaAVL(raiz)) +
+              ", the tree's height is " + std::to_string(altura));
     return altura;
 }
 

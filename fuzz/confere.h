@@ -7,22 +7,23 @@
 
 #include "arvoreAVL.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 // What the tree must hold for one word.
 struct Esperado {
-    int repeticoes;            // occurrences beyond the first
-    const Verbete *registro;   // the record seen for the word so far; nullptr until first seen
+    int repeticoes;          // occurrences beyond the first
+    const Verbete *registro; // the record seen for the word so far; nullptr until first seen
 };
 
 // The reference contents: word -> what the tree must hold for it. std::string orders its bytes
 // as unsigned values, exactly as the tree orders words.
 using Referencia = std::map<std::string, Esperado>;
 
-// Prints "contavoc fuzz: " and the formatted description on stderr, then aborts.
-[[noreturn]] void falha(const char *formato, ...) __attribute__((format(printf, 1, 2)));
+// Prints "contavoc fuzz: " and the description on stderr, then aborts.
+[[noreturn]] void falha(const std::string &descricao);
 
 // palavra with every byte outside printable ASCII written as \xHH, in double quotes.
 std::string mostra(const std::string &palavra);
@@ -32,7 +33,7 @@ std::string mostra(const std::string &palavra);
 std::string desenho(const NoArvore *no);
 
 // The tree's shape, states and records as they stand, to tell whether an operation changed any.
-std::vector<const void *> retrato(const NoArvore *no);
+std::vector<uintptr_t> retrato(const NoArvore *no);
 
 // Checks the tree in raiz against *esperado and returns its height: order, balance, every
 // equilibrio truthful and in range, no cycle, exactly the reference's words with their

@@ -36,26 +36,40 @@ bool ehSeparador(unsigned char c)
 Operacao operacaoDe(unsigned char c)
 {
     switch (c) {
-    case '+': return INSERE;
-    case '-': return REMOVE;
-    case '?': return BUSCA;
-    case '=': return REMOVE_COM_REGISTRO;
-    case '!': return LIMPA;
-    default: break;
+    case '+':
+        return INSERE;
+    case '-':
+        return REMOVE;
+    case '?':
+        return BUSCA;
+    case '=':
+        return REMOVE_COM_REGISTRO;
+    case '!':
+        return LIMPA;
+    default:
+        break;
     }
     int resto = c % 16;
-    return resto < 8 ? INSERE : resto < 12 ? REMOVE : resto < 14 ? BUSCA
-                          : resto < 15 ? REMOVE_COM_REGISTRO : LIMPA;
+    return resto < 8    ? INSERE
+           : resto < 12 ? REMOVE
+           : resto < 14 ? BUSCA
+           : resto < 15 ? REMOVE_COM_REGISTRO
+                        : LIMPA;
 }
 
 const char *nomeDe(Operacao operacao)
 {
     switch (operacao) {
-    case INSERE: return "insert";
-    case REMOVE: return "remove";
-    case BUSCA: return "search";
-    case REMOVE_COM_REGISTRO: return "remove by the tree's record";
-    case LIMPA: return "clear";
+    case INSERE:
+        return "insert";
+    case REMOVE:
+        return "remove";
+    case BUSCA:
+        return "search";
+    case REMOVE_COM_REGISTRO:
+        return "remove by the tree's record";
+    case LIMPA:
+        return "clear";
     }
     return "?";
 }
@@ -81,7 +95,7 @@ void insere(Estado *estado, const std::string &palavra, const std::string &conte
 {
     auto achado = estado->esperado.find(palavra);
     bool repetida = achado != estado->esperado.end();
-    std::vector<const void *> antes; // the tree before a repeat, which must leave it as it is
+    std::vector<uintptr_t> antes; // the tree before a repeat, which must leave it as it is
     if (repetida)
         antes = retrato(estado->raiz);
     int custo = custoInsercao(estado->raiz, palavra);
@@ -100,17 +114,18 @@ void insere(Estado *estado, const std::string &palavra, const std::string &conte
     int altura = confereArvore(estado->raiz, &estado->esperado, contexto);
 
     if (comparacoes - base != custo)
-        falha("%s: comparacoes raised by %d, the counting rule gives %d", contexto.c_str(),
-              comparacoes - base, custo);
+        falha(contexto + ": comparacoes raised by " + std::to_string(comparacoes - base) +
+              ", the counting rule gives " + std::to_string(custo));
     int cresceu = altura - estado->altura;
     if (cresceu != 0 && cresceu != 1)
-        falha("%s: height went from %d to %d", contexto.c_str(), estado->altura, altura);
+        falha(contexto + ": height went from " + std::to_string(estado->altura) + " to " +
+              std::to_string(altura));
     if (mudouAltura != cresceu)
-        falha("%s: mudouAltura is %d, the height went from %d to %d", contexto.c_str(),
-              mudouAltura, estado->altura, altura);
+        falha(contexto + ": mudouAltura is " + std::to_string(mudouAltura) +
+              ", the height went from " + std::to_string(estado->altura) + " to " +
+              std::to_string(altura));
     if (repetida && retrato(estado->raiz) != antes)
-        falha("%s: a repeat changed the tree to %s", contexto.c_str(),
-              desenho(estado->raiz).c_str());
+        falha(contexto + ": a repeat changed the tree to " + desenho(estado->raiz));
     estado->altura = altura;
 }
 
@@ -118,7 +133,7 @@ void insere(Estado *estado, const std::string &palavra, const std::string &conte
 // changed neither the tree nor the key.
 void busca(Estado *estado, const std::string &palavra, const std::string &contexto)
 {
-    std::vector<const void *> antes = retrato(estado->raiz);
+    std::vector<uintptr_t> antes = retrato(estado->raiz);
     std::vector<char> texto = copiaDe(palavra);
     Verbete chave{texto.data(), -77}; // a key's repeticoes is never read nor set
     const Verbete *achado = buscaAVL(estado->raiz, &chave);
@@ -126,15 +141,14 @@ void busca(Estado *estado, const std::string &palavra, const std::string &contex
     auto esperado = estado->esperado.find(palavra);
     if (esperado == estado->esperado.end()) {
         if (achado != nullptr)
-            falha("%s: found a record for a word not in the tree", contexto.c_str());
+            falha(contexto + ": found a record for a word not in the tree");
     } else if (achado != esperado->second.registro) {
-        falha("%s: the answer is not the tree's record of the word", contexto.c_str());
+        falha(contexto + ": the answer is not the tree's record of the word");
     }
     if (chave.termo != texto.data() || chave.repeticoes != -77 || palavra != texto.data())
-        falha("%s: the search changed its key", contexto.c_str());
+        falha(contexto + ": the search changed its key");
     if (retrato(estado->raiz) != antes)
-        falha("%s: the search changed the tree to %s", contexto.c_str(),
-              desenho(estado->raiz).c_str());
+        falha(contexto + ": the search changed the tree to " + desenho(estado->raiz));
     confereArvore(estado->raiz, &estado->esperado, contexto);
 }
 
@@ -142,9 +156,9 @@ void busca(Estado *estado, const std::string &palavra, const std::string &contex
 // tree's own record as the key; checks the occurrences returned, the height flag and that an
 // absent word changes nothing.
 void retira(Estado *estado, const std::string &palavra, bool doRegistro,
-             const std::string &contexto)
+            const std::string &contexto)
 {
-    std::vector<const void *> antes = retrato(estado->raiz);
+    std::vector<uintptr_t> antes = retrato(estado->raiz);
     std::vector<char> texto = copiaDe(palavra);
     Verbete propria{texto.data(), -77}; // a key's repeticoes is never read nor set
     const Verbete *chave = &propria;
@@ -163,21 +177,22 @@ void retira(Estado *estado, const std::string &palavra, bool doRegistro,
         estado->esperado.erase(esperado);
     }
     if (removidas != devidas)
-        falha("%s: removeAVL returned %d, the word had %d occurrences", contexto.c_str(),
-              removidas, devidas);
+        falha(contexto + ": removeAVL returned " + std::to_string(removidas) + ", the word had " +
+              std::to_string(devidas) + " occurrences");
     if (propria.termo != texto.data() || propria.repeticoes != -77 || palavra != texto.data())
-        falha("%s: the removal changed its key", contexto.c_str());
+        falha(contexto + ": the removal changed its key");
 
     int altura = confereArvore(estado->raiz, &estado->esperado, contexto);
     int encolheu = estado->altura - altura;
     if (encolheu != 0 && encolheu != 1)
-        falha("%s: height went from %d to %d", contexto.c_str(), estado->altura, altura);
+        falha(contexto + ": height went from " + std::to_string(estado->altura) + " to " +
+              std::to_string(altura));
     if (mudouAltura != encolheu)
-        falha("%s: mudouAltura is %d, the height went from %d to %d", contexto.c_str(),
-              mudouAltura, estado->altura, altura);
+        falha(contexto + ": mudouAltura is " + std::to_string(mudouAltura) +
+              ", the height went from " + std::to_string(estado->altura) + " to " +
+              std::to_string(altura));
     if (devidas == 0 && retrato(estado->raiz) != antes)
-        falha("%s: removing an absent word changed the tree to %s", contexto.c_str(),
-              desenho(estado->raiz).c_str());
+        falha(contexto + ": removing an absent word changed the tree to " + desenho(estado->raiz));
     estado->altura = altura;
 }
 
@@ -229,11 +244,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
 
         std::string contexto = contextoDe(++passo, operacao, palavra, estado);
         switch (operacao) {
-        case INSERE: insere(&estado, palavra, contexto); break;
-        case REMOVE: retira(&estado, palavra, false, contexto); break;
-        case REMOVE_COM_REGISTRO: retira(&estado, palavra, true, contexto); break;
-        case BUSCA: busca(&estado, palavra, contexto); break;
-        case LIMPA: limpa(&estado); break;
+        case INSERE:
+            insere(&estado, palavra, contexto);
+            break;
+        case REMOVE:
+            retira(&estado, palavra, false, contexto);
+            break;
+        case REMOVE_COM_REGISTRO:
+            retira(&estado, palavra, true, contexto);
+            break;
+        case BUSCA:
+            busca(&estado, palavra, contexto);
+            break;
+        case LIMPA:
+            limpa(&estado);
+            break;
         }
     }
     desalocaAVL(estado.raiz);

@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
     if (texto != original)
         falha("processaTexto changed its text");
     if (entregues != static_cast<int>(palavras.size()))
-        falha("processaTexto returned %d, the text holds %zu words", entregues, palavras.size());
+        falha(std::string("processaTexto returned ") + std::to_string(entregues) +
+              ", the text holds " + std::to_string(palavras.size()) + " words");
 
     // The same words inserted one at a time into a tree of our own, costed by the counting rule.
     Referencia esperado;
@@ -84,12 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
 
     confereArvore(raiz, &esperado, "the scanned tree");
     if (comparacoes != custo)
-        falha("the scan made %d comparisons, inserting its words makes %d", comparacoes, custo);
+        falha(std::string("the scan made ") + std::to_string(comparacoes) +
+              " comparisons, inserting its words makes " + std::to_string(custo));
     if (desenho(raiz) != desenho(outra))
         falha("the scanned tree differs from the same words inserted in order");
     if (palavras.empty() && (cronometro.segundos != 0 || cronometro.microssegundos != 0))
-        falha("a text without words left the stopwatch at %d s %d us", cronometro.segundos,
-              cronometro.microssegundos);
+        falha(std::string("a text without words left the stopwatch at ") +
+              std::to_string(cronometro.segundos) + " s " +
+              std::to_string(cronometro.microssegundos) + " us");
 
     desalocaAVL(raiz);
     desalocaAVL(outra);

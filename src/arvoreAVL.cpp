@@ -1,27 +1,129 @@
 #include "arvoreAVL.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
-// A node, its record and the record's text live in one block of storage: the node first, the
-// record right behind it, then the text. The node therefore always holds the record of its own
-// block, and releasing the block releases all three.
+/*
+ * Storage. A node, its record and the record's text live in one block: the node first, the
+ * record right behind it, then the text, zero-padded to a whole number of 8-byte words. The node
+ * therefore always holds the record of its own block, and releasing the block releases all three.
+ *
+ * Blocks are carved, in cells of one cache line, from slabs of TAMANHO_LASCA bytes aligned to
+ * their own size, so that a node visit of the descent costs one line (a word of up to 15 letters
+ * fits a cell) and the slabs can be backed by huge pages. The slabs of one tree form its
+ * reserve: the slab's header sits at the slab's start and names the reserve, so that from any
+ * node the reserve is found by masking the node's address; the tree carries its storage with it
+ * and nothing outside the tree holds any of it. A released block is only counted: its cells come
+ * back when the reserve's last block is released and every slab goes at once.
+ */
+constexpr size_t TAMANHO_LASCA = size_t{1} << 21; // one huge page
+constexpr size_t CELULA = 64;                     // one cache line
+
+struct Reserva;
+
+// Header of a slab, in its first cell.
+struct Lasca {
+    void *bloco;       // what malloc returned, for free
+    char *fim;         // end of the slab's cells
+    Lasca *anterior;   // the reserve's slab taken before this one, or NULL
+    Reserva *reserva;  // the reserve the slab belongs to
+};
+
+// The reserve of one tree, in the first slab's first cell right behind its header.
+struct Reserva {
+    Lasca *ultima; // newest slab: new blocks are carved from it
+    char *livre;   // its first unused cell
+    long vivos;    // blocks handed out and not yet released
+};
+
+static_assert(sizeof(Lasca) + sizeof(Reserva) <= CELULA, "slab header fits one cell");
+
+[[noreturn]] static void semMemoria(void)
+{
+    printf("\n\tErro: memoria insuficiente!\n");
+    exit(1);
+}
+
+static Lasca *lascaDe(const void *no)
+{
+    return reinterpret_cast<Lasca *>(reinterpret_cast<uintptr_t>(no) & ~(TAMANHO_LASCA - 1));
+}
+
+// Takes a slab with room for a block of tamanho bytes behind its header (a whole number of
+// TAMANHO_LASCA, aligned to TAMANHO_LASCA) and links it to reserva; reserva NULL starts a new
+// reserve in the slab itself. Out of memory: prints the message and ends the process (1).
+static Lasca *novaLasca(Reserva *reserva, size_t tamanho)
+{
+    size_t bytes = (CELULA + tamanho + TAMANHO_LASCA - 1) & ~(TAMANHO_LASCA - 1);
+    void *bloco = malloc(bytes + TAMANHO_LASCA); // room to align the slab to its size
+    if (bloco == NULL)
+        semMemoria();
+    Lasca *lasca = lascaDe(static_cast<char *>(bloco) + TAMANHO_LASCA - 1);
+    // The first slab of a tree stays on small pages: a small index should not cost a huge one.
+    if (reserva != NULL)
+        madvise(lasca, bytes, MADV_HUGEPAGE); // a hint; small pages serve as well
+    lasca->bloco = bloco;
+    lasca->fim = reinterpret_cast<char *>(lasca) + bytes;
+    lasca->anterior = NULL;
+    if (reserva == NULL) {
+        reserva = reinterpret_cast<Reserva *>(lasca + 1);
+        reserva->vivos = 0;
+    } else {
+        lasca->anterior = reserva->ultima;
+    }
+    lasca->reserva = reserva;
+    reserva->ultima = lasca;
+    reserva->livre = reinterpret_cast<char *>(lasca) + CELULA;
+    return lasca;
+}
+
+// Returns tamanho bytes of whole cells from the reserve of vizinho (a node of the tree that the
+// block joins), or from a new reserve when vizinho is NULL. Out of memory: see novaLasca.
+static void *alocaBloco(const NoArvore *vizinho, size_t tamanho)
+{
+    tamanho = (tamanho + CELULA - 1) & ~(CELULA - 1);
+    Reserva *reserva = vizinho == NULL ? novaLasca(NULL, tamanho)->reserva
+                                       : lascaDe(vizinho)->reserva;
+    if (static_cast<size_t>(reserva->ultima->fim - reserva->livre) < tamanho)
+        novaLasca(reserva, tamanho);
+    void *bloco = reserva->livre;
+    reserva->livre += tamanho;
+    reserva->vivos += 1;
+    return bloco;
+}
+
+// Releases the block of no; the reserve's last block takes every slab with it.
+static void liberaBloco(NoArvore *no)
+{
+    Reserva *reserva = lascaDe(no)->reserva;
+    if (--reserva->vivos > 0)
+        return;
+    Lasca *lasca = reserva->ultima;
+    while (lasca != NULL) { // the first slab, which holds the reserve, goes last
+        Lasca *anterior = lasca->anterior;
+        free(lasca->bloco);
+        lasca = anterior;
+    }
+}
+
 static Verbete *verbeteDoBloco(NoArvore *no)
 {
     return reinterpret_cast<Verbete *>(no + 1);
 }
 
-NoArvore *criaNo(const char *palavra)
+// Makes a node for palavra in the reserve of vizinho (see alocaBloco).
+static NoArvore *criaNoJunto(const char *palavra, const NoArvore *vizinho)
 {
     size_t tamanho = strlen(palavra) + 1;
-    NoArvore *no = static_cast<NoArvore *>(malloc(sizeof(NoArvore) + sizeof(Verbete) + tamanho));
-    if (no == NULL) {
-        printf("\n\tErro: memoria insuficiente!\n");
-        exit(1);
-    }
+    size_t espaco = (tamanho + 7) & ~size_t{7}; // the text with its zero padding
+    NoArvore *no =
+        static_cast<NoArvore *>(alocaBloco(vizinho, sizeof(NoArvore) + sizeof(Verbete) + espaco));
     Verbete *verbete = verbeteDoBloco(no);
     verbete->termo = reinterpret_cast<char *>(verbete + 1);
+    memset(verbete->termo + espaco - 8, 0, 8);
     memcpy(verbete->termo, palavra, tamanho);
     verbete->repeticoes = 0;
     no->verbete = verbete;
@@ -29,6 +131,11 @@ NoArvore *criaNo(const char *palavra)
     no->dir = NULL;
     no->equilibrio = EQUILIBRADO;
     return no;
+}
+
+NoArvore *criaNo(const char *palavra)
+{
+    return criaNoJunto(palavra, NULL);
 }
 
 void criaArvoreAVL(NoArvore **raiz)
@@ -42,7 +149,7 @@ void desalocaAVL(NoArvore *no)
         return;
     desalocaAVL(no->esq);
     desalocaAVL(no->dir);
-    free(no);
+    liberaBloco(no);
 }
 
 Verbete *buscaAVL(NoArvore *no, const Verbete *chave)
@@ -229,28 +336,77 @@ static void cresceuDireita(NoArvore **raiz, int *mudouAltura)
     }
 }
 
-void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
+/*
+ * The word being inserted, prepared for the descent: its first 24 bytes, zero-padded, as three
+ * big-endian integers. Stored texts are zero-padded to whole 8-byte words too, so comparing
+ * integer by integer orders exactly as strcmp does, and a scanner word (at most 20 letters) is
+ * decided within its three integers.
+ */
+struct Chave {
+    const char *texto;   // the word
+    uint64_t pedaco[3];  // bytes 0-7, 8-15, 16-23 of the padded word, big-endian
+    bool longa;          // no zero byte in the 24: the rest is compared with strcmp
+};
+
+static uint64_t oitoBytes(const char *texto) // big-endian value of 8 bytes
+{
+    uint64_t valor;
+    memcpy(&valor, texto, sizeof valor);
+    return __builtin_bswap64(valor);
+}
+
+static Chave preparaChave(const char *palavra)
+{
+    Chave chave = {palavra, {0, 0, 0}, false};
+    char copia[24] = {};
+    size_t tamanho = strlen(palavra);
+    memcpy(copia, palavra, tamanho < sizeof copia ? tamanho : sizeof copia);
+    for (int i = 0; i < 3; ++i)
+        chave.pedaco[i] = oitoBytes(copia + 8 * i);
+    chave.longa = tamanho >= sizeof copia;
+    return chave;
+}
+
+// strcmp(chave->texto, termo) in sign, for a termo stored zero-padded (see criaNoJunto). Reads
+// the i-th 8 bytes of termo only when the bytes before them are letters equal to the key's, so
+// never beyond its padding.
+static int comparaChave(const Chave *chave, const char *termo)
+{
+    for (int i = 0; i < 3; ++i) {
+        uint64_t outro = oitoBytes(termo + 8 * i);
+        if (chave->pedaco[i] != outro)
+            return chave->pedaco[i] < outro ? -1 : 1;
+        if (((outro - 0x0101010101010101ULL) & ~outro & 0x8080808080808080ULL) != 0)
+            return 0; // both end in these 8 bytes
+    }
+    return chave->longa ? strcmp(chave->texto + 24, termo + 24) : 0;
+}
+
+// insereAVL on a prepared key. vizinho: a node of the same tree (the parent of the slot below
+// the top), NULL when the tree is empty; a new node joins its reserve.
+static void insere(NoArvore **raiz, const Chave *chave, const NoArvore *vizinho,
+                   int *mudouAltura, int *comparacoes)
 {
     NoArvore *p = *raiz; // node whose subtree takes the word
 
     // 1. An empty slot receives the new node, at no comparison.
     if (p == NULL) {
-        *raiz = criaNo(palavra);
+        *raiz = criaNoJunto(chave->texto, vizinho);
         *mudouAltura = 1;
         return;
     }
 
     // 2.-4. One three-way comparison decides; the count follows the two-test rule: one for a
     // word that goes left, two for a word that goes right or is found here.
-    int ordem = strcmp(palavra, p->verbete->termo);
+    int ordem = comparaChave(chave, p->verbete->termo);
     if (ordem < 0) {
         *comparacoes += 1;
-        insereAVL(&p->esq, palavra, mudouAltura, comparacoes);
+        insere(&p->esq, chave, p, mudouAltura, comparacoes);
         if (*mudouAltura)
             cresceuEsquerda(raiz, mudouAltura);
     } else if (ordem > 0) {
         *comparacoes += 2;
-        insereAVL(&p->dir, palavra, mudouAltura, comparacoes);
+        insere(&p->dir, chave, p, mudouAltura, comparacoes);
         if (*mudouAltura)
             cresceuDireita(raiz, mudouAltura);
     } else {
@@ -258,6 +414,12 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
         p->verbete->repeticoes += 1;
         *mudouAltura = 0;
     }
+}
+
+void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
+{
+    Chave chave = preparaChave(palavra);
+    insere(raiz, &chave, *raiz, mudouAltura, comparacoes);
 }
 
 /*
@@ -403,6 +565,6 @@ int removeAVL(NoArvore **raiz, const Verbete *chave, int *mudouAltura)
         if (*mudouAltura)
             encolheuEsquerda(raiz, mudouAltura);
     }
-    free(p);
+    liberaBloco(p);
     return removidas;
 }

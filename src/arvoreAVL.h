@@ -21,7 +21,8 @@ struct NoArvore {
 };
 
 // Returns a new EQUILIBRADO leaf whose record holds a copy of palavra with repeticoes 0; node,
-// record and text are one block. Out of memory: prints the message and ends the process (1).
+// record and text are one block, the first of a storage reserve of its own that the nodes
+// inserted under it share. Out of memory: prints the message and ends the process (1).
 NoArvore *criaNo(const char *palavra);
 
 // Makes *raiz the empty tree.

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 // Escape character, the argument of every control sequence's format.
 constexpr int ESC = 27;
@@ -111,6 +112,53 @@ static void marcaNivel(char *prefixo, int *nivel)
     prefixo[*nivel] = '\0';
 }
 
+// Writes the decimal form of a non-negative valor at destino; returns the end of it.
+static char *escreveDecimal(char *destino, int valor)
+{
+    char invertido[12]; // the digits, last one first
+    int n = 0;
+    do {
+        invertido[n++] = static_cast<char>('0' + valor % 10);
+        valor /= 10;
+    } while (valor > 0);
+    while (n > 0)
+        *destino++ = invertido[--n];
+    return destino;
+}
+
+// Copies n bytes of texto to destino; returns the end of them.
+static char *copia(char *destino, const char *texto, size_t n)
+{
+    memcpy(destino, texto, n);
+    return destino + n;
+}
+
+// Writes one entry, the bytes of "\n%sPalavra: \"%s\"\n%sRepeticoes: [%d]\n" with prefixo (nivel
+// markers long), the word and its count. Assembled by hand and written in one piece, since the
+// listing of a large index would otherwise spend its time parsing that format; an entry too long
+// for the line, or a negative count, goes through printf itself.
+static void imprimeEntrada(const char *prefixo, int nivel, const Verbete *verbete)
+{
+    char linha[192]; // a scanner word at any depth that a tree in memory can reach
+    size_t marcas = static_cast<size_t>(nivel);
+    size_t letras = strlen(verbete->termo);
+    if (verbete->repeticoes < 0 || 2 * marcas + letras + 40 > sizeof linha) {
+        printf("\n%sPalavra: \"%s\"\n%sRepeticoes: [%d]\n", prefixo, verbete->termo, prefixo,
+               verbete->repeticoes);
+        return;
+    }
+    char *fim = copia(linha, "\n", 1);
+    fim = copia(fim, prefixo, marcas);
+    fim = copia(fim, "Palavra: \"", 10);
+    fim = copia(fim, verbete->termo, letras);
+    fim = copia(fim, "\"\n", 2);
+    fim = copia(fim, prefixo, marcas);
+    fim = copia(fim, "Repeticoes: [", 13);
+    fim = escreveDecimal(fim, verbete->repeticoes);
+    fim = copia(fim, "]\n", 2);
+    fwrite(linha, 1, static_cast<size_t>(fim - linha), stdout);
+}
+
 void imprimeAVL(const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas,
                 int linhasPorVez)
 {
@@ -118,8 +166,7 @@ void imprimeAVL(const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas
         marcaNivel(prefixo, nivel);
         imprimeAVL(no->esq, prefixo, nivel, linhasUsadas, linhasPorVez);
         trataImpressao(linhasUsadas, linhasPorVez);
-        printf("\n%sPalavra: \"%s\"\n%sRepeticoes: [%d]\n", prefixo, no->verbete->termo, prefixo,
-               no->verbete->repeticoes);
+        imprimeEntrada(prefixo, *nivel, no->verbete);
         marcaNivel(prefixo, nivel);
         imprimeAVL(no->dir, prefixo, nivel, linhasUsadas, linhasPorVez);
     }

@@ -177,6 +177,13 @@ int main()
     int comparacoes = 0;        // word comparisons of one file's insertions
 
     preparaEntrada();
+    // A listing of a large index is tens of megabytes: to a file or a pipe it goes out in large
+    // writes, while a terminal keeps its line buffering. Output is flushed before every read
+    // all the same (leLinha). The buffer lives in this frame, which lasts as long as the
+    // process: the program ends only through exit.
+    char saida[1 << 16];
+    if (isatty(STDOUT_FILENO) == 0)
+        setvbuf(stdout, saida, _IOFBF, sizeof saida);
     printf("%c[0m", ESC);
     printf("%c[2J", ESC);
     for (;;) {

@@ -416,9 +416,36 @@ static void insere(NoArvore **raiz, const Chave *chave, const NoArvore *vizinho,
     }
 }
 
+// Looks the prepared word up under p without changing the tree's shape. Found: raises its
+// repeticoes, adds to *comparacoes what insere would have counted on the way (one per left turn,
+// two per right turn, two where found) and returns 1. Not found: changes nothing, returns 0.
+// Most words of a text are repeats; this loop takes its turns without a branch to mispredict.
+static int contaRepetida(NoArvore *p, const Chave *chave, int *comparacoes)
+{
+    int custo = 0; // comparisons counted so far on the path
+    while (p != NULL) {
+        int ordem = comparaChave(chave, p->verbete->termo);
+        if (ordem == 0) {
+            p->verbete->repeticoes += 1;
+            *comparacoes += custo + 2;
+            return 1;
+        }
+        NoArvore *filhos[2] = {p->esq, p->dir};
+        custo += 1 + (ordem > 0);
+        p = filhos[ordem > 0];
+    }
+    return 0;
+}
+
 void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
 {
     Chave chave = preparaChave(palavra);
+    // A repeat changes no shape, so it needs none of the way back up of the recursion; only a
+    // new word, not found on the path, is inserted by it.
+    if (contaRepetida(*raiz, &chave, comparacoes)) {
+        *mudouAltura = 0;
+        return;
+    }
     insere(raiz, &chave, *raiz, mudouAltura, comparacoes);
 }
 

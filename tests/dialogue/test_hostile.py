@@ -67,7 +67,8 @@ def executa(programa, entrada, pasta, limite):
             break
         saida += bloco
         if len(saida) > limite:
-            motivo = "went on printing past %d bytes; it ends with %r" % (limite, bytes(saida[-80:]))
+            motivo = ("went on printing past %d bytes; it ends with %r"
+                      % (limite, bytes(saida[-80:])))
             break
     if motivo:
         processo.kill()

@@ -14,6 +14,7 @@ import os
 import re
 import secrets
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -341,7 +342,8 @@ def caso_busca_e_limpeza(programa, pasta):
         t.espera_menu(0, 0)
         t.digita("1")
         t.tecla("Enter")
-        t.espera("the file prompt", lambda: t.textos()[t.cursor()[1]] == TAB + "Nome do Arquivo:")
+        t.espera("the file prompt",
+                 lambda: t.textos()[t.cursor()[1]] == TAB + "Nome do Arquivo:")
         t.digita(arquivo)
         t.tecla("Enter")
         topo = t.espera_menu(len(palavras), 1)
@@ -356,7 +358,8 @@ def caso_busca_e_limpeza(programa, pasta):
 
         t.digita("2")
         t.tecla("Enter")
-        t.espera("the key prompt", lambda: t.textos()[t.cursor()[1]] == TAB + "Entre com a chave:")
+        t.espera("the key prompt",
+                 lambda: t.textos()[t.cursor()[1]] == TAB + "Entre com a chave:")
         t.digita("casx")
         t.tecla("BSpace")
         t.digita("a")
@@ -527,6 +530,9 @@ def main():
         print("usage: test_terminal.py <path to contavoc>")
         return 2
     programa = os.path.abspath(sys.argv[1])
+    if shutil.which("tmux") is None:
+        print("test_terminal: tmux is not installed (bash .ci/install-deps.sh installs it)")
+        return 1
     falhas = 0
     for nome, caso in CASOS:
         inicio = time.monotonic()

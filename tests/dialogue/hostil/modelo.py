@@ -66,7 +66,8 @@ def relatorio(comparacoes, tempo=TEMPO):
 
 
 def achado(palavra, repeticoes):
-    return msg(b"Sucesso na busca:") + b"\n\tPalavra: %s\n\tRepeticoes: %d\n" % (palavra, repeticoes)
+    return (msg(b"Sucesso na busca:")
+            + b"\n\tPalavra: %s\n\tRepeticoes: %d\n" % (palavra, repeticoes))
 
 
 def erro_tamanho(nome):

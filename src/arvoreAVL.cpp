@@ -26,10 +26,10 @@ struct Reserva;
 
 // Header of a slab, in its first cell.
 struct Lasca {
-    void *bloco;       // what malloc returned, for free
-    char *fim;         // end of the slab's cells
-    Lasca *anterior;   // the reserve's slab taken before this one, or NULL
-    Reserva *reserva;  // the reserve the slab belongs to
+    void *bloco;      // what malloc returned, for free
+    char *fim;        // end of the slab's cells
+    Lasca *anterior;  // the reserve's slab taken before this one, or NULL
+    Reserva *reserva; // the reserve the slab belongs to
 };
 
 // The reserve of one tree, in the first slab's first cell right behind its header.
@@ -85,8 +85,8 @@ static Lasca *novaLasca(Reserva *reserva, size_t tamanho)
 static void *alocaBloco(const NoArvore *vizinho, size_t tamanho)
 {
     tamanho = (tamanho + CELULA - 1) & ~(CELULA - 1);
-    Reserva *reserva = vizinho == NULL ? novaLasca(NULL, tamanho)->reserva
-                                       : lascaDe(vizinho)->reserva;
+    Reserva *reserva =
+        vizinho == NULL ? novaLasca(NULL, tamanho)->reserva : lascaDe(vizinho)->reserva;
     if (static_cast<size_t>(reserva->ultima->fim - reserva->livre) < tamanho)
         novaLasca(reserva, tamanho);
     void *bloco = reserva->livre;
@@ -343,9 +343,9 @@ static void cresceuDireita(NoArvore **raiz, int *mudouAltura)
  * decided within its three integers.
  */
 struct Chave {
-    const char *texto;   // the word
-    uint64_t pedaco[3];  // bytes 0-7, 8-15, 16-23 of the padded word, big-endian
-    bool longa;          // no zero byte in the 24: the rest is compared with strcmp
+    const char *texto;  // the word
+    uint64_t pedaco[3]; // bytes 0-7, 8-15, 16-23 of the padded word, big-endian
+    bool longa;         // no zero byte in the 24: the rest is compared with strcmp
 };
 
 static uint64_t oitoBytes(const char *texto) // big-endian value of 8 bytes
@@ -384,8 +384,8 @@ static int comparaChave(const Chave *chave, const char *termo)
 
 // insereAVL on a prepared key. vizinho: a node of the same tree (the parent of the slot below
 // the top), NULL when the tree is empty; a new node joins its reserve.
-static void insere(NoArvore **raiz, const Chave *chave, const NoArvore *vizinho,
-                   int *mudouAltura, int *comparacoes)
+static void insere(NoArvore **raiz, const Chave *chave, const NoArvore *vizinho, int *mudouAltura,
+                   int *comparacoes)
 {
     NoArvore *p = *raiz; // node whose subtree takes the word
 

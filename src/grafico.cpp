@@ -159,8 +159,7 @@ static void imprimeEntrada(const char *prefixo, int nivel, const Verbete *verbet
     fwrite(linha, 1, static_cast<size_t>(fim - linha), stdout);
 }
 
-void imprimeAVL(const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas,
-                int linhasPorVez)
+void imprimeAVL(const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas, int linhasPorVez)
 {
     if (no != NULL) {
         marcaNivel(prefixo, nivel);

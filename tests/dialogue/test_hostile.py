@@ -282,15 +282,18 @@ class Sessao:
         self.processo.stdin.write(texto)
         self.processo.stdin.flush()
 
-    def espera_fim_de(self, final):
-        """Waits until the output so far ends with `final` (the program is then waiting)."""
+    def espera_saida(self, esperada):
+        """Waits until the output so far is `esperada` (times set apart): the program has
+        answered everything written to it and waits for more."""
         prazo = time.monotonic() + PRAZO
         with self.mudou:
-            while not self.saida.endswith(final):
+            while True:
+                normal = m.sem_tempos(bytes(self.saida))[0]
+                if normal == esperada:
+                    return
                 resta = prazo - time.monotonic()
-                if resta <= 0 or not self.leitor.is_alive():
-                    raise Falha("output never ended with %r; it ends with %r"
-                                % (final[-40:], bytes(self.saida[-80:])))
+                if len(normal) >= len(esperada) or resta <= 0 or not self.leitor.is_alive():
+                    raise Falha(m.primeira_diferenca(esperada, normal) or "no output")
                 self.mudou.wait(resta)
 
     def memoria(self):
@@ -314,37 +317,31 @@ class Sessao:
         return status, bytes(self.saida), self.processo.stderr.read()
 
 
-def caso_cem_vezes(programa, pasta):
-    """The same file loaded a hundred times: every load after the first costs the same
-    comparisons, the counts grow a hundredfold, and the process does not grow between the
-    10th and the 100th load (read while it waits at the menu)."""
+def texto_repetido(pasta):
+    """A file of 60 thousand words over a vocabulary of 5 thousand, the few frequent words
+    far ahead of the many rare ones, as in prose; returns its name and words."""
     sorteio = random.Random(100)
     vocabulario = palavras_distintas(sorteio, 5000)
     pesos = [1.0 / (i + 1) for i in range(len(vocabulario))]
     lista = sorteio.choices(vocabulario, pesos, k=60000)
-    nome = grava(pasta, "repetido.txt", escreve_texto(sorteio, lista))
-    contagem = collections.Counter(lista)
+    return grava(pasta, "repetido.txt", escreve_texto(sorteio, lista)), lista
 
-    arvore, r = m.Arvore(), m.Roteiro()
-    r.insere(nome, arvore, lista)
+
+def cem_ciclos(programa, pasta, r, ciclo):
+    """Runs one command cycle a hundred times on a pipe held open: ciclo(r) adds one cycle to
+    the session r and returns what to type for it. Reads the memory while contavoc waits at
+    the menu after the 10th and the 100th cycle; returns the problems found, the output
+    included once the session is ended with option 0."""
     medidas = {}
     sessao = Sessao(programa, pasta)
     try:
-        sessao.escreve(r.bytes_entrada())
-        for carga in range(2, 101):
-            r.opcao(b"1")
-            r.entrada.append(nome + b"\n")
-            r.saida.append(m.PROMPT_ARQUIVO + m.relatorio(arvore.repete(contagem, 1)))
-            r.total += len(lista)
-            r.arquivos += 1
-            sessao.escreve(b"1\n" + nome + b"\n")
-            if carga in (10, 100):
-                sessao.espera_fim_de(m.menu(r.total, r.arquivos))
-                medidas[carga] = sessao.memoria()
-        frequente = max(contagem, key=contagem.get)
-        r.busca(frequente.encode(), arvore)
+        for vez in range(1, 101):
+            sessao.escreve(ciclo(r))
+            if vez in (10, 100):
+                sessao.espera_saida(r.bytes_saida() + m.menu(r.total, r.arquivos))
+                medidas[vez] = sessao.memoria()
         r.sai()
-        sessao.escreve(b"2\n" + frequente.encode() + b"\n0\n")
+        sessao.escreve(b"0\n")
         status, saida, erros = sessao.termina()
     finally:
         if sessao.processo.poll() is None:
@@ -356,9 +353,54 @@ def caso_cem_vezes(programa, pasta):
     for campo in ("VmRSS", "VmHWM"):
         crescimento = medidas[100][campo] - medidas[10][campo]
         if crescimento > folga:
-            problemas.append("%s grew by %d kB from the 10th to the 100th load (%d -> %d kB)"
+            problemas.append("%s grew by %d kB from the 10th to the 100th cycle (%d -> %d kB)"
                              % (campo, crescimento, medidas[10][campo], medidas[100][campo]))
     return problemas
+
+
+def caso_cem_vezes(programa, pasta):
+    """The same file loaded a hundred times: every load after the first costs the same
+    comparisons, the counts grow a hundredfold (a search shows it), and the process does not
+    grow from the 10th to the 100th load."""
+    nome, lista = texto_repetido(pasta)
+    arvore = m.Arvore()
+    contagem = collections.Counter(lista)
+    frequente = max(contagem, key=contagem.get)
+
+    def carga(r):
+        antes = len(r.entrada)
+        if arvore.raiz is None:
+            r.insere(nome, arvore, lista)
+        else:  # words the tree holds already: no need to insert them one by one
+            r.opcao(b"1")
+            r.entrada.append(nome + b"\n")
+            r.saida.append(m.PROMPT_ARQUIVO + m.relatorio(arvore.repete(contagem, 1)))
+            r.total += len(lista)
+            r.arquivos += 1
+        if r.arquivos == 100:
+            r.busca(frequente.encode(), arvore)
+        return b"".join(r.entrada[antes:])
+
+    return cem_ciclos(programa, pasta, m.Roteiro(), carga)
+
+
+def caso_cem_limpezas(programa, pasta):
+    """The same file loaded and the index cleared, a hundred times over: each load reports
+    what the first did, and what the clear releases is used again, so the process does not
+    grow from the 10th to the 100th cycle."""
+    nome, lista = texto_repetido(pasta)
+    comparacoes = m.carrega(m.Arvore(), lista)
+
+    def carga_e_limpeza(r):
+        antes = len(r.entrada)
+        r.opcao(b"1")
+        r.entrada.append(nome + b"\n")
+        r.saida.append(m.PROMPT_ARQUIVO + m.relatorio(comparacoes))
+        r.total, r.arquivos = len(lista), 1
+        r.limpa(m.Arvore())
+        return b"".join(r.entrada[antes:])
+
+    return cem_ciclos(programa, pasta, m.Roteiro(), carga_e_limpeza)
 
 
 def caso_mil_opcoes(programa, pasta):
@@ -421,6 +463,7 @@ CASOS = [
     ("4 million one-letter words", caso_letras_soltas),
     ("300 thousand distinct words in sorted order", caso_ordenadas),
     ("the same file loaded a hundred times", caso_cem_vezes),
+    ("the same file loaded and cleared a hundred times", caso_cem_limpezas),
     ("a thousand options on one line", caso_mil_opcoes),
 ]
 

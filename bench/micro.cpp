@@ -42,7 +42,7 @@ void BM_InsereRepetida(benchmark::State &state)
     for (const std::string &p : palavras)
         insereAVL(&raiz, p.c_str(), &mudouAltura, &comparacoes);
     size_t i = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         insereAVL(&raiz, palavras[i].c_str(), &mudouAltura, &comparacoes);
         i = i + 1 == palavras.size() ? 0 : i + 1;
     }
@@ -56,7 +56,7 @@ BENCHMARK(BM_InsereRepetida)->Arg(1 << 10)->Arg(1 << 14)->Arg(1 << 20);
 void BM_InsereNovas(benchmark::State &state)
 {
     std::vector<std::string> palavras = palavrasAleatorias(static_cast<size_t>(state.range(0)));
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         NoArvore *raiz;
         criaArvoreAVL(&raiz);
         int mudouAltura = 0;
@@ -77,7 +77,7 @@ void escaneia(benchmark::State &state, const std::string &texto)
     Cronometro cronometro = {};
     NoArvore *raiz;
     criaArvoreAVL(&raiz);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         int comparacoes = 0;
         resetTempo(&cronometro);
         benchmark::DoNotOptimize(processaTexto(texto.c_str(), &raiz, &cronometro, &comparacoes));

@@ -49,7 +49,9 @@ static_assert(sizeof(Lasca) + sizeof(Reserva) <= CELULA, "slab header fits one c
 
 static Lasca *lascaDe(const void *no)
 {
-    return reinterpret_cast<Lasca *>(reinterpret_cast<uintptr_t>(no) & ~(TAMANHO_LASCA - 1));
+    char *endereco = static_cast<char *>(const_cast<void *>(no));
+    return reinterpret_cast<Lasca *>(endereco -
+                                     (reinterpret_cast<uintptr_t>(endereco) & (TAMANHO_LASCA - 1)));
 }
 
 // Takes a slab with room for a block of tamanho bytes behind its header (a whole number of
@@ -361,7 +363,7 @@ static Chave preparaChave(const char *palavra)
     char copia[24] = {};
     size_t tamanho = strlen(palavra);
     memcpy(copia, palavra, tamanho < sizeof copia ? tamanho : sizeof copia);
-    for (int i = 0; i < 3; ++i)
+    for (size_t i = 0; i < 3; ++i)
         chave.pedaco[i] = oitoBytes(copia + 8 * i);
     chave.longa = tamanho >= sizeof copia;
     return chave;
@@ -372,7 +374,7 @@ static Chave preparaChave(const char *palavra)
 // never beyond its padding.
 static int comparaChave(const Chave *chave, const char *termo)
 {
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
         uint64_t outro = oitoBytes(termo + 8 * i);
         if (chave->pedaco[i] != outro)
             return chave->pedaco[i] < outro ? -1 : 1;

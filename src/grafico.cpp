@@ -156,7 +156,7 @@ static void imprimeEntrada(const char *prefixo, int nivel, const Verbete *verbet
     fim = copia(fim, "Repeticoes: [", 13);
     fim = escreveDecimal(fim, verbete->repeticoes);
     fim = copia(fim, "]\n", 2);
-    fwrite(linha, 1, static_cast<size_t>(fim - linha), stdout);
+    static_cast<void>(fwrite(linha, 1, static_cast<size_t>(fim - linha), stdout));
 }
 
 void imprimeAVL(const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas, int linhasPorVez)

@@ -183,7 +183,7 @@ int main()
     // process: the program ends only through exit.
     char saida[1 << 16];
     if (isatty(STDOUT_FILENO) == 0)
-        setvbuf(stdout, saida, _IOFBF, sizeof saida);
+        static_cast<void>(setvbuf(stdout, saida, _IOFBF, sizeof saida)); // else stays as it was
     printf("%c[0m", ESC);
     printf("%c[2J", ESC);
     for (;;) {

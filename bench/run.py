@@ -27,8 +27,6 @@ PIPELINE = "tr -cs A-Za-z '\\n' < {f} | tr A-Z a-z | cut -c1-20 | sort | uniq -c
 def constroi(pasta):
     passos = [["cmake", "-S", RAIZ, "-B", pasta, "-DCMAKE_BUILD_TYPE=Release",
                "-DCONTAVOC_BENCH=ON", "-DCONTAVOC_TESTS=OFF"],
-              # The deliverable objects first, then the rest.
-              ["cmake", "--build", pasta, "-j", "--target", "carregaArquivo_obj", "marcaRelogio_obj"],
               ["cmake", "--build", pasta, "-j"]]
     for passo in passos:
         subprocess.run(passo, check=True, stdout=subprocess.DEVNULL)

@@ -6,6 +6,39 @@
 #include <cstring>
 #include <sys/mman.h>
 
+// Under AddressSanitizer the cells that hold no block are poisoned, so a use of a released node
+// is reported as it would be for storage from malloc.
+#if defined(__SANITIZE_ADDRESS__)
+#define CONTAVOC_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CONTAVOC_ASAN 1
+#endif
+#endif
+#ifdef CONTAVOC_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+static void escondeCelulas(void *inicio, size_t bytes) // no block lives here
+{
+#ifdef CONTAVOC_ASAN
+    ASAN_POISON_MEMORY_REGION(inicio, bytes);
+#else
+    static_cast<void>(inicio);
+    static_cast<void>(bytes);
+#endif
+}
+
+static void mostraCelulas(void *inicio, size_t bytes) // a block lives here from now on
+{
+#ifdef CONTAVOC_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(inicio, bytes);
+#else
+    static_cast<void>(inicio);
+    static_cast<void>(bytes);
+#endif
+}
+
 /*
  * Storage. A node, its record and the record's text live in one block: the node first, the
  * record right behind it, then the text, zero-padded to a whole number of 8-byte words. The node
@@ -16,15 +49,17 @@
  * fits a cell) and the slabs can be backed by huge pages. The slabs of one tree form its
  * reserve: the slab's header sits at the slab's start and names the reserve, so that from any
  * node the reserve is found by masking the node's address; the tree carries its storage with it
- * and nothing outside the tree holds any of it. A released block is only counted: its cells come
- * back when the reserve's last block is released and every slab goes at once.
+ * and nothing outside the tree holds any of it. A released block of one or two cells (every word
+ * of at most 20 letters) goes on its size's list and serves the next block of that size; when the
+ * reserve's last block is released, every slab goes at once.
  */
 constexpr size_t TAMANHO_LASCA = size_t{1} << 21; // one huge page
 constexpr size_t CELULA = 64;                     // one cache line
+constexpr size_t CELULAS_REUSADAS = 2;            // released blocks up to this size are reused
 
 struct Reserva;
 
-// Header of a slab, in its first cell.
+// Header of a slab, at its start.
 struct Lasca {
     void *bloco;      // what malloc returned, for free
     char *fim;        // end of the slab's cells
@@ -32,14 +67,16 @@ struct Lasca {
     Reserva *reserva; // the reserve the slab belongs to
 };
 
-// The reserve of one tree, in the first slab's first cell right behind its header.
+// The reserve of one tree, in its first slab right behind the header.
 struct Reserva {
-    Lasca *ultima; // newest slab: new blocks are carved from it
-    char *livre;   // its first unused cell
-    long vivos;    // blocks handed out and not yet released
+    Lasca *ultima;                    // newest slab: new blocks are carved from it
+    char *livre;                      // its first unused cell
+    long vivos;                       // blocks handed out and not yet released
+    void *soltos[CELULAS_REUSADAS];   // released blocks of 1, 2 cells, each holding the next
 };
 
-static_assert(sizeof(Lasca) + sizeof(Reserva) <= CELULA, "slab header fits one cell");
+// Whole cells at the start of a slab for its header (and, in a reserve's first slab, the reserve).
+constexpr size_t CABECALHO = (sizeof(Lasca) + sizeof(Reserva) + CELULA - 1) & ~(CELULA - 1);
 
 [[noreturn]] static void semMemoria(void)
 {
@@ -59,7 +96,7 @@ static Lasca *lascaDe(const void *no)
 // reserve in the slab itself. Out of memory: prints the message and ends the process (1).
 static Lasca *novaLasca(Reserva *reserva, size_t tamanho)
 {
-    size_t bytes = (CELULA + tamanho + TAMANHO_LASCA - 1) & ~(TAMANHO_LASCA - 1);
+    size_t bytes = (CABECALHO + tamanho + TAMANHO_LASCA - 1) & ~(TAMANHO_LASCA - 1);
     void *bloco = malloc(bytes + TAMANHO_LASCA); // room to align the slab to its size
     if (bloco == NULL)
         semMemoria();
@@ -73,42 +110,16 @@ static Lasca *novaLasca(Reserva *reserva, size_t tamanho)
     if (reserva == NULL) {
         reserva = reinterpret_cast<Reserva *>(lasca + 1);
         reserva->vivos = 0;
+        for (void *&soltos : reserva->soltos)
+            soltos = NULL;
     } else {
         lasca->anterior = reserva->ultima;
     }
     lasca->reserva = reserva;
     reserva->ultima = lasca;
-    reserva->livre = reinterpret_cast<char *>(lasca) + CELULA;
+    reserva->livre = reinterpret_cast<char *>(lasca) + CABECALHO;
+    escondeCelulas(reserva->livre, static_cast<size_t>(lasca->fim - reserva->livre));
     return lasca;
-}
-
-// Returns tamanho bytes of whole cells from the reserve of vizinho (a node of the tree that the
-// block joins), or from a new reserve when vizinho is NULL. Out of memory: see novaLasca.
-static void *alocaBloco(const NoArvore *vizinho, size_t tamanho)
-{
-    tamanho = (tamanho + CELULA - 1) & ~(CELULA - 1);
-    Reserva *reserva =
-        vizinho == NULL ? novaLasca(NULL, tamanho)->reserva : lascaDe(vizinho)->reserva;
-    if (static_cast<size_t>(reserva->ultima->fim - reserva->livre) < tamanho)
-        novaLasca(reserva, tamanho);
-    void *bloco = reserva->livre;
-    reserva->livre += tamanho;
-    reserva->vivos += 1;
-    return bloco;
-}
-
-// Releases the block of no; the reserve's last block takes every slab with it.
-static void liberaBloco(NoArvore *no)
-{
-    Reserva *reserva = lascaDe(no)->reserva;
-    if (--reserva->vivos > 0)
-        return;
-    Lasca *lasca = reserva->ultima;
-    while (lasca != NULL) { // the first slab, which holds the reserve, goes last
-        Lasca *anterior = lasca->anterior;
-        free(lasca->bloco);
-        lasca = anterior;
-    }
 }
 
 static Verbete *verbeteDoBloco(NoArvore *no)
@@ -116,17 +127,82 @@ static Verbete *verbeteDoBloco(NoArvore *no)
     return reinterpret_cast<Verbete *>(no + 1);
 }
 
+// The text of the node's own record, read at its fixed place in the block: the same bytes as
+// no->verbete->termo, without the two loads that lead there (they dominate a descent).
+static const char *textoDoBloco(const NoArvore *no)
+{
+    return reinterpret_cast<const char *>(reinterpret_cast<const Verbete *>(no + 1) + 1);
+}
+
+// Bytes that the text of a word of letras letters takes, zero-padded to whole 8-byte words.
+static size_t espacoDoTexto(size_t letras)
+{
+    return (letras + 1 + 7) & ~size_t{7};
+}
+
+// Bytes of whole cells that the block of a word of letras letters takes.
+static size_t tamanhoDoBloco(size_t letras)
+{
+    return (sizeof(NoArvore) + sizeof(Verbete) + espacoDoTexto(letras) + CELULA - 1) &
+           ~(CELULA - 1);
+}
+
+// Returns tamanho bytes (whole cells) from the reserve of vizinho (a node of the tree that the
+// block joins), or from a new reserve when vizinho is NULL: a released block of that size if
+// there is one, else fresh cells. Out of memory: see novaLasca.
+static void *alocaBloco(const NoArvore *vizinho, size_t tamanho)
+{
+    Reserva *reserva =
+        vizinho == NULL ? novaLasca(NULL, tamanho)->reserva : lascaDe(vizinho)->reserva;
+    reserva->vivos += 1;
+    size_t celulas = tamanho / CELULA;
+    if (celulas <= CELULAS_REUSADAS && reserva->soltos[celulas - 1] != NULL) {
+        void *bloco = reserva->soltos[celulas - 1];
+        mostraCelulas(bloco, tamanho);
+        memcpy(&reserva->soltos[celulas - 1], bloco, sizeof(void *));
+        return bloco;
+    }
+    if (static_cast<size_t>(reserva->ultima->fim - reserva->livre) < tamanho)
+        novaLasca(reserva, tamanho);
+    void *bloco = reserva->livre;
+    reserva->livre += tamanho;
+    mostraCelulas(bloco, tamanho);
+    return bloco;
+}
+
+// Releases the block of no: onto its size's list, or, for the reserve's last block, with every
+// slab.
+static void liberaBloco(NoArvore *no)
+{
+    Reserva *reserva = lascaDe(no)->reserva;
+    if (--reserva->vivos > 0) {
+        size_t tamanho = tamanhoDoBloco(strlen(textoDoBloco(no)));
+        size_t celulas = tamanho / CELULA;
+        if (celulas <= CELULAS_REUSADAS) {
+            memcpy(no, &reserva->soltos[celulas - 1], sizeof(void *));
+            reserva->soltos[celulas - 1] = no;
+        }
+        escondeCelulas(no, tamanho);
+        return;
+    }
+    Lasca *lasca = reserva->ultima;
+    while (lasca != NULL) { // the first slab, which holds the reserve, goes last
+        Lasca *anterior = lasca->anterior;
+        mostraCelulas(lasca, static_cast<size_t>(lasca->fim - reinterpret_cast<char *>(lasca)));
+        free(lasca->bloco);
+        lasca = anterior;
+    }
+}
+
 // Makes a node for palavra in the reserve of vizinho (see alocaBloco).
 static NoArvore *criaNoJunto(const char *palavra, const NoArvore *vizinho)
 {
-    size_t tamanho = strlen(palavra) + 1;
-    size_t espaco = (tamanho + 7) & ~size_t{7}; // the text with its zero padding
-    NoArvore *no =
-        static_cast<NoArvore *>(alocaBloco(vizinho, sizeof(NoArvore) + sizeof(Verbete) + espaco));
+    size_t letras = strlen(palavra);
+    NoArvore *no = static_cast<NoArvore *>(alocaBloco(vizinho, tamanhoDoBloco(letras)));
     Verbete *verbete = verbeteDoBloco(no);
     verbete->termo = reinterpret_cast<char *>(verbete + 1);
-    memset(verbete->termo + espaco - 8, 0, 8);
-    memcpy(verbete->termo, palavra, tamanho);
+    memset(verbete->termo, 0, espacoDoTexto(letras)); // the padding behind the word is zero
+    memcpy(verbete->termo, palavra, letras);
     verbete->repeticoes = 0;
     no->verbete = verbete;
     no->esq = NULL;
@@ -426,7 +502,7 @@ static int contaRepetida(NoArvore *p, const Chave *chave, int *comparacoes)
 {
     int custo = 0; // comparisons counted so far on the path
     while (p != NULL) {
-        int ordem = comparaChave(chave, p->verbete->termo);
+        int ordem = comparaChave(chave, textoDoBloco(p));
         if (ordem == 0) {
             p->verbete->repeticoes += 1;
             *comparacoes += custo + 2;

@@ -267,3 +267,37 @@ TEST(Aleatorio, InsercoesERemocoesContraUmMapa)
 }
 
 } // namespace
+
+namespace {
+
+// The node that holds palavra, or nullptr.
+const NoArvore *noDe(const NoArvore *no, const char *palavra)
+{
+    while (no != nullptr && strcmp(palavra, no->verbete->termo) != 0)
+        no = strcmp(palavra, no->verbete->termo) < 0 ? no->esq : no->dir;
+    return no;
+}
+
+TEST(Armazenamento, BlocoLiberadoServeAProximaPalavraDoMesmoTamanho)
+{
+    const char *longa = "abcdefghijklmnopqr"; // 18 letters: a block of two cells
+    NoArvore *raiz = arvoreDe({"m", "c", "x", longa});
+    const NoArvore *curto = noDe(raiz, "c");
+    const NoArvore *comprido = noDe(raiz, longa);
+    int mudouAltura = 0;
+    int comparacoes = 0;
+    Verbete c = {const_cast<char *>("c"), 0};
+    Verbete l = {const_cast<char *>(longa), 0};
+    ASSERT_EQ(removeAVL(&raiz, &c, &mudouAltura), 1);
+    ASSERT_EQ(removeAVL(&raiz, &l, &mudouAltura), 1);
+    insereAVL(&raiz, "zzzzzzzzzzzzzzzzzzzz", &mudouAltura, &comparacoes); // 20 letters
+    insereAVL(&raiz, "d", &mudouAltura, &comparacoes);
+    EXPECT_EQ(noDe(raiz, "zzzzzzzzzzzzzzzzzzzz"), comprido);
+    EXPECT_EQ(noDe(raiz, "d"), curto);
+    EXPECT_STREQ(noDe(raiz, "d")->verbete->termo, "d");
+    EXPECT_EQ(conteudo(raiz),
+              (std::map<std::string, int>{{"d", 0}, {"m", 0}, {"x", 0}, {"zzzzzzzzzzzzzzzzzzzz", 0}}));
+    desalocaAVL(raiz);
+}
+
+} // namespace

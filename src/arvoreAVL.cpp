@@ -61,7 +61,6 @@ struct Reserva;
 
 // Header of a slab, at its start.
 struct Lasca {
-    void *bloco;      // what malloc returned, for free
     char *fim;        // end of the slab's cells
     Lasca *anterior;  // the reserve's slab taken before this one, or NULL
     Reserva *reserva; // the reserve the slab belongs to
@@ -97,14 +96,12 @@ static Lasca *lascaDe(const void *no)
 static Lasca *novaLasca(Reserva *reserva, size_t tamanho)
 {
     size_t bytes = (CABECALHO + tamanho + TAMANHO_LASCA - 1) & ~(TAMANHO_LASCA - 1);
-    void *bloco = malloc(bytes + TAMANHO_LASCA); // room to align the slab to its size
-    if (bloco == NULL)
+    Lasca *lasca = static_cast<Lasca *>(aligned_alloc(TAMANHO_LASCA, bytes));
+    if (lasca == NULL)
         semMemoria();
-    Lasca *lasca = lascaDe(static_cast<char *>(bloco) + TAMANHO_LASCA - 1);
     // The first slab of a tree stays on small pages: a small index should not cost a huge one.
     if (reserva != NULL)
         madvise(lasca, bytes, MADV_HUGEPAGE); // a hint; small pages serve as well
-    lasca->bloco = bloco;
     lasca->fim = reinterpret_cast<char *>(lasca) + bytes;
     lasca->anterior = NULL;
     if (reserva == NULL) {
@@ -189,7 +186,7 @@ static void liberaBloco(NoArvore *no)
     while (lasca != NULL) { // the first slab, which holds the reserve, goes last
         Lasca *anterior = lasca->anterior;
         mostraCelulas(lasca, static_cast<size_t>(lasca->fim - reinterpret_cast<char *>(lasca)));
-        free(lasca->bloco);
+        free(lasca);
         lasca = anterior;
     }
 }

@@ -1,5 +1,5 @@
-// Allocation failure injector, loaded with LD_PRELOAD: the N-th call of malloc, calloc or
-// realloc made by the process (N from ALLOCFAIL_NTH, counted from 1, process start-up included)
+// Allocation failure injector, loaded with LD_PRELOAD: the N-th call of malloc, calloc, realloc
+// or aligned_alloc made by the process (N from ALLOCFAIL_NTH, counted from 1, process start-up included)
 // returns NULL; every other call goes to the allocator that comes next in the search order.
 //
 // On the failed call one line goes to standard error (which contavoc itself never writes):
@@ -22,6 +22,7 @@ namespace {
 using Malloc = void *(*)(size_t);
 using Calloc = void *(*)(size_t, size_t);
 using Realloc = void *(*)(void *, size_t);
+using AlignedAlloc = void *(*)(size_t, size_t);
 using Free = void (*)(void *);
 
 // The allocator functions that come next, looked up on first use.
@@ -29,6 +30,7 @@ struct Proximo {
     Malloc malloc;
     Calloc calloc;
     Realloc realloc;
+    AlignedAlloc aligned_alloc;
     Free free;
 };
 
@@ -81,6 +83,7 @@ void preparaProximo()
     proximo.malloc = reinterpret_cast<Malloc>(dlsym(RTLD_NEXT, "malloc"));
     proximo.calloc = reinterpret_cast<Calloc>(dlsym(RTLD_NEXT, "calloc"));
     proximo.realloc = reinterpret_cast<Realloc>(dlsym(RTLD_NEXT, "realloc"));
+    proximo.aligned_alloc = reinterpret_cast<AlignedAlloc>(dlsym(RTLD_NEXT, "aligned_alloc"));
     proximo.free = reinterpret_cast<Free>(dlsym(RTLD_NEXT, "free"));
     procurando = false;
 }
@@ -178,6 +181,14 @@ void *realloc(void *bloco, size_t tamanho)
     if (deveFalhar("realloc", tamanho, __builtin_return_address(0)))
         return nullptr;
     return proximo.realloc(bloco, tamanho);
+}
+
+void *aligned_alloc(size_t alinhamento, size_t tamanho)
+{
+    preparaProximo();
+    if (deveFalhar("aligned_alloc", tamanho, __builtin_return_address(0)))
+        return nullptr;
+    return proximo.aligned_alloc(alinhamento, tamanho);
 }
 
 void free(void *bloco)

@@ -69,7 +69,7 @@ SESSAO = "\n".join([
 # The insertion time differs from run to run: only its form is compared.
 TEMPO = re.compile(r"(Tempo de CPU gasto: )[0-9]+\.[0-9]+s")
 
-RELATO = re.compile(r"allocfail: call (\d+) (malloc|calloc|realloc)\((\d+)\) failed from (\S+) (\S+)\n")
+RELATO = re.compile(r"allocfail: call (\d+) (malloc|calloc|realloc|aligned_alloc)\((\d+)\) failed from (\S+) (\S+)\n")
 
 
 def executa(args, ordem, pasta, valgrind=None):

@@ -8,9 +8,10 @@ heap ends as the session says:
 
 - "freed": every block released ("All heap blocks were freed"); a single still-reachable byte
   fails, as does any lost one;
-- "reachable": a fatal error ends the process while the index lives in main's frame, so its
-  blocks are still reachable; none may be lost (definitely, indirectly or possibly). What is
-  left is printed.
+- "index": a fatal error ends the process while the index lives in main's frame. The index's
+  storage is slabs that only its nodes, inside them, point into, which memcheck classes as
+  "possibly lost"; every such block must come from the tree's slabs, and nothing may be lost
+  definitely or indirectly. What is left is printed.
 
 primeiro.txt inserts dado, bola, faca, agua, casa, elo, gato in that order, a complete tree
 under dado; segundo.txt adds hora below gato and repeats dado twice and agua once. Then agua
@@ -119,8 +120,8 @@ SESSOES = [
     ("fatal load error on an empty index: a file one byte over the limit",
      linhas("1", "{grande}"), 1, "freed",
      confere_fim("excede o tamanho maximo de 8388608 bytes permitidos\n")),
-    ("fatal load error after a load: the index is still reachable at exit(1)",
-     linhas("1", "primeiro.txt", "1", NOME_AUSENTE), 1, "reachable",
+    ("fatal load error after a load: the index is left to the system at exit(1)",
+     linhas("1", "primeiro.txt", "1", NOME_AUSENTE), 1, "index",
      confere_fim("\nErro.: Nao foi possivel abrir %s\n" % NOME_AUSENTE)),
 ]
 
@@ -146,8 +147,10 @@ def executa(binario, valgrind, pasta, sessao):
     nome, entrada, status_esperado, heap, confere = sessao
     registro = os.path.join(pasta, "log.%d" % SESSOES.index(sessao))
     entrada = entrada.replace("{grande}", os.path.join(pasta, "grande.txt"))
+    perdas_erradas = "definite,indirect" if heap == "index" else "definite,indirect,possible"
     proc = subprocess.run([valgrind, "--error-exitcode=99", "--leak-check=full",
-                           "--show-leak-kinds=all", "--track-origins=yes", "--track-fds=yes",
+                           "--show-leak-kinds=all", "--errors-for-leak-kinds=" + perdas_erradas,
+                           "--track-origins=yes", "--track-fds=yes",
                            "--log-file=" + registro, binario],
                           input=entrada.encode(), cwd=AQUI, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, timeout=240)
@@ -163,8 +166,13 @@ def executa(binario, valgrind, pasta, sessao):
     if heap == "freed" and not livre:
         falhas.append("heap not empty at exit")
     for tipo in PERDAS:
-        if resumo(log, tipo)[0] != 0:
+        if resumo(log, tipo)[0] != 0 and not (heap == "index" and tipo == "possibly lost"):
             falhas.append("%s: %d bytes" % (tipo, resumo(log, tipo)[0]))
+    if heap == "index":
+        for registro_perda in re.findall(r"are possibly lost in loss record.*?\n==\d+== \n", log,
+                                         re.S):
+            if "novaLasca" not in registro_perda:
+                falhas.append("possibly lost outside the tree's slabs:\n" + registro_perda)
     fds = descritores_abertos(log)
     if fds:
         falhas.append("file descriptors left open: %s" % fds)
@@ -172,8 +180,8 @@ def executa(binario, valgrind, pasta, sessao):
         falhas.append("standard error: %r" % proc.stderr.decode("latin-1")[:200])
     falhas += confere(saida)
     nota = ""
-    if heap == "reachable":
-        nota = "still reachable at exit: %d bytes in %d blocks" % resumo(log, "still reachable")
+    if heap == "index":
+        nota = "index at exit: %d bytes in %d slabs" % resumo(log, "possibly lost")
     return nome, falhas, log, nota
 
 

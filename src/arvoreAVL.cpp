@@ -68,10 +68,10 @@ struct Lasca {
 
 // The reserve of one tree, in its first slab right behind the header.
 struct Reserva {
-    Lasca *ultima;                    // newest slab: new blocks are carved from it
-    char *livre;                      // its first unused cell
-    long vivos;                       // blocks handed out and not yet released
-    void *soltos[CELULAS_REUSADAS];   // released blocks of 1, 2 cells, each holding the next
+    Lasca *ultima;                  // newest slab: new blocks are carved from it
+    char *livre;                    // its first unused cell
+    long vivos;                     // blocks handed out and not yet released
+    void *soltos[CELULAS_REUSADAS]; // released blocks of 1, 2 cells, each holding the next
 };
 
 // Whole cells at the start of a slab for its header (and, in a reserve's first slab, the reserve).
@@ -303,7 +303,8 @@ NoArvore *rotacaoDireita(NoArvore *no)
 static NoArvore *duplaDireita(NoArvore *p)
 {
     NoArvore *l = p->esq;  // left child, goes down to the left
-    NoArvore *lr = l->dir; // grandchild, new top
+    NoArvore *lr = l->dir; // grandchild, new top: L leans right, so it is there
+    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): the caller's states guarantee LR
     p->equilibrio = lr->equilibrio == PENDE_ESQ ? PENDE_DIR : EQUILIBRADO;
     l->equilibrio = lr->equilibrio == PENDE_DIR ? PENDE_ESQ : EQUILIBRADO;
     lr->equilibrio = EQUILIBRADO;
@@ -330,7 +331,8 @@ static NoArvore *duplaDireita(NoArvore *p)
 static NoArvore *duplaEsquerda(NoArvore *p)
 {
     NoArvore *r = p->dir;  // right child, goes down to the right
-    NoArvore *rl = r->esq; // grandchild, new top
+    NoArvore *rl = r->esq; // grandchild, new top: R leans left, so it is there
+    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): the caller's states guarantee RL
     p->equilibrio = rl->equilibrio == PENDE_DIR ? PENDE_ESQ : EQUILIBRADO;
     r->equilibrio = rl->equilibrio == PENDE_ESQ ? PENDE_DIR : EQUILIBRADO;
     rl->equilibrio = EQUILIBRADO;

@@ -33,7 +33,7 @@ int leEntrada(char **entrada)
     if (texto == NULL)
         return ENTRADA_SEM_MEMORIA;
     if (c != EOF)
-        ungetc(c, stdin);
+        static_cast<void>(ungetc(c, stdin)); // one character just read always goes back
     texto[tamanho] = '\0';
     *entrada = texto;
     return ENTRADA_LIDA;

@@ -33,7 +33,7 @@ int leNumero(int *valor)
         }
     }
     if (c != EOF)
-        ungetc(c, stdin);
+        static_cast<void>(ungetc(c, stdin)); // one character just read always goes back
 
     if (outros || digitos == 0)
         return NUMERO_INVALIDO;
@@ -99,8 +99,8 @@ void trataImpressao(int *linhasUsadas, int linhasPorVez)
     Msg("Tecle <ENTER> para continuar");
     // Unbuffering drops what was read ahead of this pause, the reply's line feed above all,
     // so the pause waits for a key typed now.
-    setvbuf(stdin, NULL, _IONBF, 0);
-    getchar();
+    static_cast<void>(setvbuf(stdin, NULL, _IONBF, 0)); // buffered, it would only wait longer
+    static_cast<void>(getchar());                       // the key itself means nothing
     *linhasUsadas = 3;
 }
 

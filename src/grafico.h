@@ -37,7 +37,6 @@ void trataImpressao(int *linhasUsadas, int linhasPorVez);
 // Lists the subtree under no in order, each entry behind one MARCA_NIVEL per level above it.
 // prefixo must hold the tree's height plus one bytes; *nivel is its current length (0 at the
 // root) and is left one lower than found. Pages through trataImpressao.
-void imprimeAVL(const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas,
-                int linhasPorVez);
+void imprimeAVL(const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas, int linhasPorVez);
 
 #endif

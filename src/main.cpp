@@ -47,7 +47,7 @@ static int naoPosiciona(void *, off64_t *, int)
 
 static void fechaEntrada(void)
 {
-    fclose(stdin);
+    static_cast<void>(fclose(stdin)); // nothing is written through it: nothing to lose
 }
 
 // Replaces standard input by the console stream, so that a pipe or a file is read as the same
@@ -60,7 +60,8 @@ static void preparaEntrada(void)
     if (entrada == NULL)
         semMemoria();
     stdin = entrada;
-    atexit(fechaEntrada);
+    // Without the handler the stream would only be left to the system at exit.
+    static_cast<void>(atexit(fechaEntrada));
 }
 
 Verbete leDado(void)

@@ -9,11 +9,11 @@
 // fails and nothing is written. When ALLOCFAIL_PROGRAM is set, only a process of that name
 // (program_invocation_short_name) counts: a launcher such as valgrind, which passes the
 // preloading on to the program it starts, is left alone.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cerrno>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -132,8 +132,8 @@ bool deveFalhar(const char *funcao, size_t tamanho, void *chamador)
     escreve(" ");
     escreve(achou && info.dli_sname != nullptr ? info.dli_sname : "?");
     escreve("+0x");
-    auto base = reinterpret_cast<uintptr_t>(achou && info.dli_saddr ? info.dli_saddr
-                                                                     : info.dli_fbase);
+    auto base =
+        reinterpret_cast<uintptr_t>(achou && info.dli_saddr ? info.dli_saddr : info.dli_fbase);
     escreveNumero(reinterpret_cast<uintptr_t>(chamador) - base, 16);
     escreve("\n");
     return true;

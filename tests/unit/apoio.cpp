@@ -119,7 +119,7 @@ static std::string leArquivo(const std::string &nome)
     size_t n;
     while ((n = fread(bloco, 1, sizeof bloco, f)) > 0)
         texto.append(bloco, n);
-    fclose(f);
+    static_cast<void>(fclose(f));
     return texto;
 }
 

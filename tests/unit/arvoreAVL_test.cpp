@@ -22,10 +22,10 @@ TEST(Insercao, CustosEFormas)
 {
     const CasoInsercao casos[] = {
         {{"b", "a", "c", "b"}, {0, 1, 2, 2}, "(a= b= c=)"},
-        {{"a", "b", "c"}, {0, 2, 4}, "(a= b= c=)"},                // single left rotation
-        {{"c", "b", "a"}, {0, 1, 2}, "(a= b= c=)"},                // single right rotation
-        {{"c", "a", "b"}, {0, 1, 3}, "(a= b= c=)"},                // double, new node on top
-        {{"a", "c", "b"}, {0, 2, 3}, "(a= b= c=)"},                // its mirror
+        {{"a", "b", "c"}, {0, 2, 4}, "(a= b= c=)"}, // single left rotation
+        {{"c", "b", "a"}, {0, 1, 2}, "(a= b= c=)"}, // single right rotation
+        {{"c", "a", "b"}, {0, 1, 3}, "(a= b= c=)"}, // double, new node on top
+        {{"a", "c", "b"}, {0, 2, 3}, "(a= b= c=)"}, // its mirror
         {{"m", "f", "t", "c", "h", "k"}, {0, 1, 2, 2, 3, 5}, "((c= f< .) h= (k= m= t=))"},
         {{"m", "f", "t", "c", "h", "g"}, {0, 1, 2, 2, 3, 4}, "((c= f= g=) h= (. m> t=))"},
         {{"f", "c", "m", "t", "h", "k"}, {0, 1, 2, 4, 3, 5}, "((c= f< .) h= (k= m= t=))"},
@@ -93,8 +93,8 @@ TEST(Busca, ChavesExatasApenas)
         const char *chave;
         int repeticoes; // -1: not found
     } casos[] = {
-        {"casa", 1}, {"b", 0}, {"z", 0}, {"Casa", -1}, {"cas", -1}, {"casaa", -1},
-        {"", -1},    {"a", -1}, {"zz", -1}, {"abcdefghijklmnopqrstuvwxyz", -1},
+        {"casa", 1},   {"b", 0}, {"z", 0},  {"Casa", -1}, {"cas", -1},
+        {"casaa", -1}, {"", -1}, {"a", -1}, {"zz", -1},   {"abcdefghijklmnopqrstuvwxyz", -1},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.chave);
@@ -135,21 +135,22 @@ TEST(Rotacao, MoveOSubarvoreDoMeioEPreservaAOrdem)
 struct CasoRemocao {
     std::vector<const char *> palavras; // inserted in this order
     const char *chave;
-    int removidas;    // result of removeAVL
-    int mudouAltura;  // flag at the top
+    int removidas;     // result of removeAVL
+    int mudouAltura;   // flag at the top
     const char *forma; // tree afterwards
 };
 
 TEST(Remocao, CasosDeRebalanceamento)
 {
+    // clang-format off
     const CasoRemocao casos[] = {
         {{"b", "a", "c", "a", "a"}, "b", 1, 0, "(. a> c=)"}, // predecessor a moves up, count kept
         {{"b"}, "b", 1, 1, "."},
         {{"x", "x", "x", "x", "x"}, "x", 5, 1, "."},
-        {{"b", "a", "c", "d"}, "a", 1, 1, "(b= c= d=)"},              // R leans right
-        {{"b", "a", "d", "c", "e"}, "a", 1, 0, "((. b> c=) d< e=)"},  // R balanced
-        {{"c", "b", "e", "d"}, "b", 1, 1, "(c= d= e=)"},              // R leans left: double
-        {{"c", "b", "e", "a"}, "e", 1, 1, "(a= b= c=)"},              // mirrors
+        {{"b", "a", "c", "d"}, "a", 1, 1, "(b= c= d=)"},             // R leans right
+        {{"b", "a", "d", "c", "e"}, "a", 1, 0, "((. b> c=) d< e=)"}, // R balanced
+        {{"c", "b", "e", "d"}, "b", 1, 1, "(c= d= e=)"},             // R leans left: double
+        {{"c", "b", "e", "a"}, "e", 1, 1, "(a= b= c=)"},             // mirrors
         {{"d", "b", "e", "a", "c"}, "e", 1, 0, "(a= b> (c= d< .))"},
         {{"c", "a", "d", "b"}, "d", 1, 1, "(a= b= c=)"},
         {{"e", "b", "g", "a", "c", "h", "d"}, "h", 1, 1, "((a= b< .) c= (d= e= g=))"},
@@ -160,6 +161,7 @@ TEST(Remocao, CasosDeRebalanceamento)
         {{"b", "a", "c"}, "abcdefghijklmnopqrstuvwxyz", 0, 0, "(a= b= c=)"},
         {{"c", "b", "d", "a"}, "b", 1, 1, "(a= c= d=)"}, // one child: a takes b's place
     };
+    // clang-format on
     for (const CasoRemocao &caso : casos) {
         SCOPED_TRACE(caso.chave);
         NoArvore *raiz;
@@ -295,8 +297,9 @@ TEST(Armazenamento, BlocoLiberadoServeAProximaPalavraDoMesmoTamanho)
     EXPECT_EQ(noDe(raiz, "zzzzzzzzzzzzzzzzzzzz"), comprido);
     EXPECT_EQ(noDe(raiz, "d"), curto);
     EXPECT_STREQ(noDe(raiz, "d")->verbete->termo, "d");
-    EXPECT_EQ(conteudo(raiz),
-              (std::map<std::string, int>{{"d", 0}, {"m", 0}, {"x", 0}, {"zzzzzzzzzzzzzzzzzzzz", 0}}));
+    EXPECT_EQ(
+        conteudo(raiz),
+        (std::map<std::string, int>{{"d", 0}, {"m", 0}, {"x", 0}, {"zzzzzzzzzzzzzzzzzzzz", 0}}));
     desalocaAVL(raiz);
 }
 

@@ -60,7 +60,7 @@ TEST(Carregador, LeituraDoNome)
     FILE *f = fopen(longo.c_str(), "w");
     ASSERT_NE(f, nullptr);
     fputs("longo", f);
-    fclose(f);
+    ASSERT_EQ(fclose(f), 0);
     struct {
         const char *nome;
         std::string entrada;
@@ -83,9 +83,8 @@ TEST(Carregador, LeituraDoNome)
         [] {
             free(carregaArquivo());
             char resto[16] = {};
-            return fgets(resto, sizeof resto, stdin) != nullptr && strcmp(resto, " 2 x\n") == 0
-                       ? 0
-                       : 2;
+            return fgets(resto, sizeof resto, stdin) != nullptr && strcmp(resto, " 2 x\n") == 0 ? 0
+                                                                                                : 2;
         },
         arquivo + " 2 x\n");
     EXPECT_EQ(r.status, 0);
@@ -101,7 +100,7 @@ TEST(Carregador, ArquivoQueEncolheTrazSoOQueFoiLido)
         GTEST_SKIP() << nome << " is not here";
     char conteudo[4096] = {};
     size_t n = fread(conteudo, 1, sizeof conteudo - 1, f);
-    fclose(f);
+    static_cast<void>(fclose(f));
     struct stat info;
     ASSERT_EQ(stat(nome, &info), 0);
     ASSERT_GT(info.st_size, static_cast<off_t>(n));
@@ -123,8 +122,7 @@ TEST(Carregador, FalhasEncerramComStatus1)
         {"directory", "/tmp\n", "\nErro.: Nao foi possivel abrir /tmp\n"},
         {"fifo without writer", fifo + "\n", "\nErro.: Nao foi possivel abrir " + fifo + "\n"},
         {"one byte over the limit", grande + "\n",
-         "\nErro.: O arquivo " + grande +
-             " excede o tamanho maximo de 8388608 bytes permitidos\n"},
+         "\nErro.: O arquivo " + grande + " excede o tamanho maximo de 8388608 bytes permitidos\n"},
         {"end of input", "  \n", "\nErro.: Nome do arquivo nao informado\n"},
         {"percent signs are data", "/nao/%s%d%n\n",
          "\nErro.: Nao foi possivel abrir /nao/%s%d%n\n"},

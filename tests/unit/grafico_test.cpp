@@ -17,7 +17,7 @@ TEST(Numero, EntradasEResto)
     struct {
         const char *entrada;
         int resultado;
-        int valor; // when read or out of range
+        int valor;   // when read or out of range
         int proximo; // next character left in standard input (EOF: none)
     } casos[] = {
         {"5\n", NUMERO_LIDO, 5, '\n'},
@@ -110,7 +110,8 @@ TEST(Listagem, MarcadoresDeNivel)
         NoArvore *raiz = arvoreDe(caso.palavras);
         std::string saida = lista(raiz, 1000);
         // Every entry: an empty line, the word line and the count line, both behind the prefix.
-        static const std::regex entrada("\n(\xbb*)Palavra: \"([a-z]+)\"\n\\1Repeticoes: \\[(\\d+)\\]\n");
+        static const std::regex entrada(
+            "\n(\xbb*)Palavra: \"([a-z]+)\"\n\\1Repeticoes: \\[(\\d+)\\]\n");
         std::string achadas;
         size_t fim = 0;
         for (std::sregex_iterator it(saida.begin(), saida.end(), entrada), ultimo; it != ultimo;
@@ -145,8 +146,7 @@ std::string paginas(int n, int linhasPorVez)
         if (saida.compare(i, PAUSA.size(), PAUSA) == 0) {
             desenho += 'P';
             i += PAUSA.size();
-        } else if (saida.compare(i, 10, "\nPalavra: ") == 0 ||
-                   saida.compare(i, 2, "\n\xbb") == 0) {
+        } else if (saida.compare(i, 10, "\nPalavra: ") == 0 || saida.compare(i, 2, "\n\xbb") == 0) {
             desenho += 'E';
             i = saida.find("Repeticoes", i);
             i = saida.find('\n', i) + 1;
@@ -164,10 +164,18 @@ TEST(Listagem, RegraDasPaginas)
         int palavras;
         const char *desenho;
     } casos[] = {
-        {10, 9, "EEEPEEEPEEE"},   {10, 10, "EEEPEEEPEEEPE"}, {4, 4, "EPEPEPE"},
-        {5, 3, "EPEPE"},          {6, 3, "EPEPE"},           {7, 5, "EEPEEPE"},
-        {3, 3, "PEPEPE"},         {0, 2, "PEPE"},            {-1, 2, "PEPE"},
-        {INT_MIN, 1, "PE"},       {INT_MAX, 10, "EEEEEEEEEE"}, {13, 10, "EEEEPEEEEPEE"},
+        {10, 9, "EEEPEEEPEEE"},
+        {10, 10, "EEEPEEEPEEEPE"},
+        {4, 4, "EPEPEPE"},
+        {5, 3, "EPEPE"},
+        {6, 3, "EPEPE"},
+        {7, 5, "EEPEEPE"},
+        {3, 3, "PEPEPE"},
+        {0, 2, "PEPE"},
+        {-1, 2, "PEPE"},
+        {INT_MIN, 1, "PE"},
+        {INT_MAX, 10, "EEEEEEEEEE"},
+        {13, 10, "EEEEPEEEEPEE"},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(std::to_string(caso.linhasPorVez) + " lines, " +

@@ -25,6 +25,7 @@ std::string todosOsBytes()
 
 TEST(Scanner, PalavrasDoTexto)
 {
+    // clang-format off
     const CasoTexto casos[] = {
         {"empty", "", 0, {}},
         {"separators only", " \t\r\n0123456789.,;:!?'\"-_()[]{}", 0, {}},
@@ -34,13 +35,15 @@ TEST(Scanner, PalavrasDoTexto)
          {{"abcdefghijklmnopqrst", 0}, {"z", 0}}},
         {"apostrophe, hyphen, digit", "d'agua guarda-chuva x2y", 6,
          {{"d", 0}, {"agua", 0}, {"guarda", 0}, {"chuva", 0}, {"x", 0}, {"y", 0}}},
-        {"accented bytes separate", "caf\xe9 a\xc3\xa7\xc3\xa3o", 3, {{"caf", 0}, {"a", 0}, {"o", 0}}},
+        {"accented bytes separate", "caf\xe9 a\xc3\xa7\xc3\xa3o", 3,
+         {{"caf", 0}, {"a", 0}, {"o", 0}}},
         {"last word at the end", "um dois", 2, {{"um", 0}, {"dois", 0}}},
         {"zero byte ends the text", std::string("fim\0depois", 10), 1, {{"fim", 0}}},
         {"one-letter words", "a e o a", 4, {{"a", 1}, {"e", 0}, {"o", 0}}},
         {"every byte value", todosOsBytes(), 2, {{"abcdefghijklmnopqrst", 1}}},
         {"CR LF lines", "linha\r\nlinha\r\n", 2, {{"linha", 1}}},
     };
+    // clang-format on
     for (const CasoTexto &caso : casos) {
         SCOPED_TRACE(caso.nome);
         NoArvore *raiz;

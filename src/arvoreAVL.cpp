@@ -475,7 +475,7 @@ static void insere(NoArvore **raiz, const Chave *chave, const NoArvore *vizinho,
 
     // 2.-4. One three-way comparison decides; the count follows the two-test rule: one for a
     // word that goes left, two for a word that goes right or is found here.
-    int ordem = comparaChave(chave, p->verbete->termo);
+    int ordem = comparaChave(chave, textoDoBloco(p));
     if (ordem < 0) {
         *comparacoes += 1;
         insere(&p->esq, chave, p, mudouAltura, comparacoes);

@@ -83,6 +83,8 @@ constexpr size_t CABECALHO = (sizeof(Lasca) + sizeof(Reserva) + CELULA - 1) & ~(
     exit(1);
 }
 
+// The slab that holds the block at no: slabs are aligned to their size, so it is no's address
+// rounded down to a multiple of TAMANHO_LASCA.
 static Lasca *lascaDe(const void *no)
 {
     char *endereco = static_cast<char *>(const_cast<void *>(no));

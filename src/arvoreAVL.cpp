@@ -461,71 +461,54 @@ static int comparaChave(const Chave *chave, const char *termo)
     return chave->longa ? strcmp(chave->texto + 24, termo + 24) : 0;
 }
 
-// insereAVL on a prepared key. vizinho: a node of the same tree (the parent of the slot below
-// the top), NULL when the tree is empty; a new node joins its reserve.
-static void insere(NoArvore **raiz, const Chave *chave, const NoArvore *vizinho, int *mudouAltura,
-                   int *comparacoes)
-{
-    NoArvore *p = *raiz; // node whose subtree takes the word
-
-    // 1. An empty slot receives the new node, at no comparison.
-    if (p == NULL) {
-        *raiz = criaNoJunto(chave->texto, vizinho);
-        *mudouAltura = 1;
-        return;
-    }
-
-    // 2.-4. One three-way comparison decides; the count follows the two-test rule: one for a
-    // word that goes left, two for a word that goes right or is found here.
-    int ordem = comparaChave(chave, textoDoBloco(p));
-    if (ordem < 0) {
-        *comparacoes += 1;
-        insere(&p->esq, chave, p, mudouAltura, comparacoes);
-        if (*mudouAltura)
-            cresceuEsquerda(raiz, mudouAltura);
-    } else if (ordem > 0) {
-        *comparacoes += 2;
-        insere(&p->dir, chave, p, mudouAltura, comparacoes);
-        if (*mudouAltura)
-            cresceuDireita(raiz, mudouAltura);
-    } else {
-        *comparacoes += 2;
-        p->verbete->repeticoes += 1;
-        *mudouAltura = 0;
-    }
-}
-
-// Looks the prepared word up under p without changing the tree's shape. Found: raises its
-// repeticoes, adds to *comparacoes what insere would have counted on the way (one per left turn,
-// two per right turn, two where found) and returns 1. Not found: changes nothing, returns 0.
-// Most words of a text are repeats; this loop takes its turns without a branch to mispredict.
-static int contaRepetida(NoArvore *p, const Chave *chave, int *comparacoes)
-{
-    int custo = 0; // comparisons counted so far on the path
-    while (p != NULL) {
-        int ordem = comparaChave(chave, textoDoBloco(p));
-        if (ordem == 0) {
-            p->verbete->repeticoes += 1;
-            *comparacoes += custo + 2;
-            return 1;
-        }
-        NoArvore *filhos[2] = {p->esq, p->dir};
-        custo += 1 + (ordem > 0);
-        p = filhos[ordem > 0];
-    }
-    return 0;
-}
+// Longest path an insertion can walk: an AVL tree of height 64 holds more than 10^13 nodes, far
+// beyond any memory at 64 bytes a node.
+constexpr int ALTURA_MAXIMA = 64;
 
 void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
 {
     Chave chave = preparaChave(palavra);
-    // A repeat changes no shape, so it needs none of the way back up of the recursion; only a
-    // new word, not found on the path, is inserted by it.
-    if (contaRepetida(*raiz, &chave, comparacoes)) {
-        *mudouAltura = 0;
-        return;
+    NoArvore **caminho[ALTURA_MAXIMA]; // root slots of the nodes passed, from the top
+    bool direita[ALTURA_MAXIMA];       // the word went right at that node
+    int passos = 0;                    // nodes passed
+    int custo = 0;                     // comparisons counted on the way
+
+    // 1. Search down from the top. One three-way comparison decides each node; the count follows
+    //    the two-test rule: one for a word that goes left, two for one that goes right.
+    NoArvore **vaga = raiz; // the slot being looked at
+    while (*vaga != NULL) {
+        NoArvore *p = *vaga;
+        int ordem = comparaChave(&chave, textoDoBloco(p));
+        // 4. An equal word, two comparisons more: only its count changes, not the shape.
+        if (ordem == 0) {
+            p->verbete->repeticoes += 1;
+            *comparacoes += custo + 2;
+            *mudouAltura = 0;
+            return;
+        }
+        if (passos == ALTURA_MAXIMA)
+            semMemoria();
+        caminho[passos] = vaga;
+        direita[passos] = ordem > 0;
+        ++passos;
+        custo += ordem > 0 ? 2 : 1;
+        vaga = ordem > 0 ? &p->dir : &p->esq;
     }
-    insere(raiz, &chave, *raiz, mudouAltura, comparacoes);
+    *comparacoes += custo;
+
+    // 2. The empty slot receives the new node, at no comparison; the subtree there grew.
+    *vaga = criaNoJunto(palavra, passos > 0 ? *caminho[passos - 1] : NULL);
+    *mudouAltura = 1;
+
+    // 3. Back up the path, each node applying its growth rule while the growth goes on; the
+    //    first rotation ends it.
+    while (passos > 0 && *mudouAltura) {
+        --passos;
+        if (direita[passos])
+            cresceuDireita(caminho[passos], mudouAltura);
+        else
+            cresceuEsquerda(caminho[passos], mudouAltura);
+    }
 }
 
 /*

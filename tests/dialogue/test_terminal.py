@@ -236,6 +236,17 @@ class Terminal:
         self.espera("the menu with %d and %d" % (total, arquivos), pronto)
         return self.cursor()[1] - 12
 
+    def carrega(self, arquivo, total, arquivos):
+        """Option 1 with arquivo at the file prompt, then waits for the menu with these counters;
+        returns the row of its title bar."""
+        self.digita("1")
+        self.tecla("Enter")
+        self.espera("the file prompt",
+                    lambda: "Nome do Arquivo:" in self.textos()[self.cursor()[1]])
+        self.digita(arquivo)
+        self.tecla("Enter")
+        return self.espera_menu(total, arquivos)
+
     def espera_fim(self):
         prazo = time.monotonic() + PRAZO
         while (status := self.terminou()) is None:
@@ -400,12 +411,7 @@ def caso_pausa(programa, pasta):
     contagens = ["Repeticoes: [%d]" % r for _, r, _ in arvore.em_ordem()]
     with Terminal(programa, pasta) as t:
         t.espera_menu(0, 0)
-        t.digita("1")
-        t.tecla("Enter")
-        t.espera("the file prompt", lambda: "Nome do Arquivo:" in t.textos()[t.cursor()[1]])
-        t.digita(arquivo)
-        t.tecla("Enter")
-        t.espera_menu(6, 1)
+        t.carrega(arquivo, 6, 1)
         t.digita("5")
         t.tecla("Enter")
         prompt = TAB + ">> Quantidade de linhas exibidas por vez:"
@@ -485,12 +491,7 @@ def caso_fim_da_entrada(programa, pasta):
 
     with Terminal(programa, pasta) as t:
         t.espera_menu(0, 0)
-        t.digita("1")
-        t.tecla("Enter")
-        t.espera("the file prompt", lambda: "Nome do Arquivo:" in t.textos()[t.cursor()[1]])
-        t.digita(arquivo)
-        t.tecla("Enter")
-        t.espera_menu(1, 1)
+        t.carrega(arquivo, 1, 1)
         t.digita("2")
         t.tecla("Enter")
         t.espera("the key prompt", lambda: "Entre com a chave:" in t.textos()[t.cursor()[1]])

@@ -1,5 +1,6 @@
 #include "arvoreAVL.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -427,22 +428,64 @@ struct Chave {
     bool longa;         // no zero byte in the 24: the rest is compared with strcmp
 };
 
+// The value of the sizeof(T) bytes at texto, in the machine's order.
+template <typename T> static uint64_t carrega(const char *texto)
+{
+    T valor;
+    memcpy(&valor, texto, sizeof valor);
+    return valor;
+}
+
 static uint64_t oitoBytes(const char *texto) // big-endian value of 8 bytes
 {
-    uint64_t valor;
-    memcpy(&valor, texto, sizeof valor);
+    return __builtin_bswap64(carrega<uint64_t>(texto));
+}
+
+/*
+ * The key integers are read straight from the word, never past its zero byte, and without a
+ * copy: a copy made with stores of other sizes than the loads that follow it stalls every one of
+ * them. A part of fewer than 8 letters is read with loads that overlap inside the word.
+ */
+static_assert(std::endian::native == std::endian::little, "the loads are byte-swapped");
+
+// Big-endian value of the word's first tamanho < 8 bytes, zero-padded to 8.
+static uint64_t inicioCurto(const char *texto, size_t tamanho)
+{
+    uint64_t valor = 0; // the bytes in the machine's order
+    if (tamanho >= 3)   // bytes 0-3 and tamanho-3..tamanho (its zero byte last) cover the word
+        valor = carrega<uint32_t>(texto) | carrega<uint32_t>(texto + tamanho - 3)
+                                               << (8 * (tamanho - 3));
+    else if (tamanho >= 1) // bytes 0-1, the zero byte among them for a single letter
+        valor = carrega<uint16_t>(texto);
     return __builtin_bswap64(valor);
+}
+
+// Big-endian value of the bytes from desde to the end of a word of tamanho bytes, fewer than 8
+// of them, zero-padded to 8; the word has at least 8 bytes.
+static uint64_t finalCurto(const char *texto, size_t desde, size_t tamanho)
+{
+    size_t faltam = tamanho - desde;
+    if (faltam == 0)
+        return 0;
+    uint64_t ultimos = carrega<uint64_t>(texto + tamanho - 8); // the word's last 8 bytes
+    return __builtin_bswap64(ultimos >> (8 * (8 - faltam)));
 }
 
 static Chave preparaChave(const char *palavra)
 {
     Chave chave = {palavra, {0, 0, 0}, false};
-    char copia[24] = {};
     size_t tamanho = strlen(palavra);
-    memcpy(copia, palavra, tamanho < sizeof copia ? tamanho : sizeof copia);
-    for (size_t i = 0; i < 3; ++i)
-        chave.pedaco[i] = oitoBytes(copia + 8 * i);
-    chave.longa = tamanho >= sizeof copia;
+    if (tamanho < 8) {
+        chave.pedaco[0] = inicioCurto(palavra, tamanho);
+    } else if (tamanho < 16) {
+        chave.pedaco[0] = oitoBytes(palavra);
+        chave.pedaco[1] = finalCurto(palavra, 8, tamanho);
+    } else {
+        chave.pedaco[0] = oitoBytes(palavra);
+        chave.pedaco[1] = oitoBytes(palavra + 8);
+        chave.pedaco[2] = tamanho < 24 ? finalCurto(palavra, 16, tamanho) : oitoBytes(palavra + 16);
+    }
+    chave.longa = tamanho >= 24;
     return chave;
 }
 
@@ -474,10 +517,14 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
     int custo = 0;                     // comparisons counted on the way
 
     // 1. Search down from the top. One three-way comparison decides each node; the count follows
-    //    the two-test rule: one for a word that goes left, two for one that goes right.
+    //    the two-test rule: one for a word that goes left, two for one that goes right. Both
+    //    children are read before the comparison, so that the next node's address is at hand
+    //    whichever way it goes, even when the way was guessed wrong.
     NoArvore **vaga = raiz; // the slot being looked at
-    while (*vaga != NULL) {
-        NoArvore *p = *vaga;
+    NoArvore *p = *vaga;    // the node in it
+    while (p != NULL) {
+        NoArvore *esq = p->esq;
+        NoArvore *dir = p->dir;
         int ordem = comparaChave(&chave, textoDoBloco(p));
         // 4. An equal word, two comparisons more: only its count changes, not the shape.
         if (ordem == 0) {
@@ -493,6 +540,7 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
         ++passos;
         custo += ordem > 0 ? 2 : 1;
         vaga = ordem > 0 ? &p->dir : &p->esq;
+        p = ordem > 0 ? dir : esq;
     }
     *comparacoes += custo;
 

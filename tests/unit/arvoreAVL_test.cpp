@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -266,6 +267,50 @@ TEST(Aleatorio, InsercoesERemocoesContraUmMapa)
         }
         desalocaAVL(raiz);
     }
+}
+
+// Words are compared several bytes at a time: every length from 0 to 40 and a difference at every
+// position must still order as strcmp does. Each word is copied into storage of its exact size,
+// so a read past its zero byte is seen by the address checker.
+TEST(Aleatorio, ComprimentosEDiferencasEmCadaPosicao)
+{
+    const std::string base = "qrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefgh";
+    std::vector<std::string> palavras;
+    for (size_t tamanho = 0; tamanho <= 40; ++tamanho) {
+        palavras.push_back(base.substr(0, tamanho));
+        for (size_t posicao = 0; posicao < tamanho; ++posicao) {
+            for (char troca : {'a', 'z'}) {
+                std::string outra = base.substr(0, tamanho);
+                outra[posicao] = troca;
+                palavras.push_back(outra);
+            }
+        }
+    }
+    std::mt19937 gerador(7);
+    std::shuffle(palavras.begin(), palavras.end(), gerador);
+    std::map<std::string, int> referencia; // word -> occurrences
+    NoArvore *raiz;
+    criaArvoreAVL(&raiz);
+    for (int rodada = 0; rodada < 2; ++rodada) {
+        for (const std::string &palavra : palavras) {
+            std::vector<char> exata(palavra.begin(), palavra.end());
+            exata.push_back('\0');
+            exata.shrink_to_fit();
+            int esperado = custoEsperado(raiz, exata.data());
+            int comparacoes = 0;
+            int mudouAltura = 0;
+            insereAVL(&raiz, exata.data(), &mudouAltura, &comparacoes);
+            ASSERT_EQ(comparacoes, esperado) << palavra;
+            ++referencia[palavra];
+        }
+    }
+    std::string motivo;
+    EXPECT_GE(verificaInvariantes(raiz, &motivo), 0) << motivo;
+    std::map<std::string, int> esperado;
+    for (const auto &[p, n] : referencia)
+        esperado[p] = n - 1;
+    EXPECT_EQ(conteudo(raiz), esperado);
+    desalocaAVL(raiz);
 }
 
 } // namespace

@@ -528,7 +528,7 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
         int ordem = comparaChave(&chave, textoDoBloco(p));
         // 4. An equal word, two comparisons more: only its count changes, not the shape.
         if (ordem == 0) {
-            p->verbete->repeticoes += 1;
+            verbeteDoBloco(p)->repeticoes += 1; // p->verbete, one load sooner
             *comparacoes += custo + 2;
             *mudouAltura = 0;
             return;

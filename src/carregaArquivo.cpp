@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +67,26 @@ static int abreArquivoRegular(const char *nome, long *tamanho)
     return fd;
 }
 
+constexpr long PAGINA_GRANDE = 2L << 20; // the smallest huge page
+
+// Asks for the whole pages inside the tamanho bytes at texto to be backed by huge pages where
+// they can: a large text then costs a few page faults instead of one per 4 KiB. Only a hint: the
+// pages are the ones the text fills anyway, so the memory taken is the same.
+static void pedePaginasGrandes(char *texto, long tamanho)
+{
+    if (tamanho < PAGINA_GRANDE)
+        return; // nothing to gain below one huge page
+    long pagina = sysconf(_SC_PAGESIZE);
+    if (pagina <= 0)
+        return;
+    uintptr_t mascara = static_cast<uintptr_t>(pagina) - 1;
+    uintptr_t inicio = (reinterpret_cast<uintptr_t>(texto) + mascara) & ~mascara;
+    uintptr_t fim =
+        (reinterpret_cast<uintptr_t>(texto) + static_cast<uintptr_t>(tamanho)) & ~mascara;
+    if (fim > inicio)
+        madvise(reinterpret_cast<void *>(inicio), fim - inicio, MADV_HUGEPAGE);
+}
+
 // Reads up to tamanho bytes of fd into texto; returns how many arrived (fewer if the file shrank
 // or a read failed).
 static long leTudo(int fd, char *texto, long tamanho)
@@ -103,6 +125,7 @@ char *carregaArquivo(void)
         close(fd);
         falha("\nErro.: Espaco em memoria insuficiente\n", nome);
     }
+    pedePaginasGrandes(texto, tamanho);
     // The text ends after the bytes that really arrived: none of it is left unwritten.
     texto[leTudo(fd, texto, tamanho)] = '\0';
     close(fd);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -66,21 +67,24 @@ static int abreArquivoRegular(const char *nome, long *tamanho)
     return fd;
 }
 
-constexpr size_t PAGINA_GRANDE = size_t{2} << 20; // the smallest huge page
+constexpr long PAGINA_GRANDE = 2L << 20; // the smallest huge page
 
-// Storage for a text of tamanho bytes and its zero byte, or NULL. A text of a huge page or more
-// starts on a huge-page boundary, and its whole huge pages are asked to be backed as such (a
-// hint): it then costs a few page faults instead of one per 4 KiB, and the memory it takes is
-// the same, since the text fills those pages anyway.
-static char *reservaTexto(long tamanho)
+// Asks for the whole pages inside the tamanho bytes at texto to be backed by huge pages where
+// they can: a large text then costs a few page faults instead of one per 4 KiB. Only a hint: the
+// pages are the ones the text fills anyway, so the memory taken is the same.
+static void pedePaginasGrandes(char *texto, long tamanho)
 {
-    size_t bytes = static_cast<size_t>(tamanho) + 1;
-    if (bytes <= PAGINA_GRANDE)
-        return static_cast<char *>(malloc(bytes));
-    char *texto = static_cast<char *>(aligned_alloc(PAGINA_GRANDE, bytes));
-    if (texto != NULL)
-        madvise(texto, static_cast<size_t>(tamanho) & ~(PAGINA_GRANDE - 1), MADV_HUGEPAGE);
-    return texto;
+    if (tamanho < PAGINA_GRANDE)
+        return; // nothing to gain below one huge page
+    long pagina = sysconf(_SC_PAGESIZE);
+    if (pagina <= 0)
+        return;
+    uintptr_t mascara = static_cast<uintptr_t>(pagina) - 1;
+    uintptr_t inicio = (reinterpret_cast<uintptr_t>(texto) + mascara) & ~mascara;
+    uintptr_t fim =
+        (reinterpret_cast<uintptr_t>(texto) + static_cast<uintptr_t>(tamanho)) & ~mascara;
+    if (fim > inicio)
+        madvise(reinterpret_cast<void *>(inicio), fim - inicio, MADV_HUGEPAGE);
 }
 
 // Reads up to tamanho bytes of fd into texto; returns how many arrived (fewer if the file shrank
@@ -116,11 +120,12 @@ char *carregaArquivo(void)
         close(fd);
         falha("\nErro.: O arquivo %s excede o tamanho maximo de %d bytes permitidos\n", nome);
     }
-    char *texto = reservaTexto(tamanho);
+    char *texto = static_cast<char *>(malloc(static_cast<size_t>(tamanho) + 1));
     if (texto == NULL) {
         close(fd);
         falha("\nErro.: Espaco em memoria insuficiente\n", nome);
     }
+    pedePaginasGrandes(texto, tamanho);
     // The text ends after the bytes that really arrived: none of it is left unwritten.
     texto[leTudo(fd, texto, tamanho)] = '\0';
     close(fd);

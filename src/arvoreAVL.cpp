@@ -225,6 +225,7 @@ void desalocaAVL(NoArvore *no)
 {
     if (no == NULL)
         return;
+    __builtin_prefetch(no->dir); // wanted after the left subtree: on its way meanwhile
     desalocaAVL(no->esq);
     desalocaAVL(no->dir);
     liberaBloco(no);

@@ -162,6 +162,7 @@ static void imprimeEntrada(const char *prefixo, int nivel, const Verbete *verbet
 void imprimeAVL(const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas, int linhasPorVez)
 {
     if (no != NULL) {
+        __builtin_prefetch(no->dir); // wanted after the left subtree: on its way meanwhile
         marcaNivel(prefixo, nivel);
         imprimeAVL(no->esq, prefixo, nivel, linhasUsadas, linhasPorVez);
         trataImpressao(linhasUsadas, linhasPorVez);

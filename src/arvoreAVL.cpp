@@ -472,10 +472,23 @@ static uint64_t finalCurto(const char *texto, size_t desde, size_t tamanho)
     return __builtin_bswap64(ultimos >> (8 * (8 - faltam)));
 }
 
+// Length of palavra: counted a byte at a time over the key's bytes, where a word of the scanner
+// always ends (the steps then repeat those the scanner has just taken over the same word and are
+// well predicted, where a call of strlen costs more than the whole count), and by strlen beyond.
+static size_t tamanhoDaPalavra(const char *palavra)
+{
+    size_t tamanho = 0;
+    while (tamanho < sizeof(Chave::pedaco) && palavra[tamanho] != '\0')
+        ++tamanho;
+    if (tamanho == sizeof(Chave::pedaco))
+        tamanho += strlen(palavra + tamanho);
+    return tamanho;
+}
+
 static Chave preparaChave(const char *palavra)
 {
     Chave chave = {palavra, {0, 0, 0}, false};
-    size_t tamanho = strlen(palavra);
+    size_t tamanho = tamanhoDaPalavra(palavra);
     if (tamanho < 8) {
         chave.pedaco[0] = inicioCurto(palavra, tamanho);
     } else if (tamanho < 16) {

@@ -79,12 +79,11 @@ static void pedePaginasGrandes(char *texto, long tamanho)
     long pagina = sysconf(_SC_PAGESIZE);
     if (pagina <= 0)
         return;
-    uintptr_t mascara = static_cast<uintptr_t>(pagina) - 1;
-    uintptr_t inicio = (reinterpret_cast<uintptr_t>(texto) + mascara) & ~mascara;
-    uintptr_t fim =
-        (reinterpret_cast<uintptr_t>(texto) + static_cast<uintptr_t>(tamanho)) & ~mascara;
-    if (fim > inicio)
-        madvise(reinterpret_cast<void *>(inicio), fim - inicio, MADV_HUGEPAGE);
+    size_t bytesDaPagina = static_cast<size_t>(pagina);
+    size_t resto = reinterpret_cast<uintptr_t>(texto) % bytesDaPagina;
+    size_t antes = resto == 0 ? 0 : bytesDaPagina - resto; // bytes before the first whole page
+    size_t inteiras = (static_cast<size_t>(tamanho) - antes) / bytesDaPagina * bytesDaPagina;
+    madvise(texto + antes, inteiras, MADV_HUGEPAGE);
 }
 
 // Reads up to tamanho bytes of fd into texto; returns how many arrived (fewer if the file shrank

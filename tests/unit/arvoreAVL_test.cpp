@@ -286,7 +286,7 @@ TEST(Aleatorio, ComprimentosEDiferencasEmCadaPosicao)
             }
         }
     }
-    std::mt19937 gerador(7);
+    std::mt19937 gerador(7); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same order every run
     std::shuffle(palavras.begin(), palavras.end(), gerador);
     std::map<std::string, int> referencia; // word -> occurrences
     NoArvore *raiz;

@@ -194,10 +194,9 @@ static void liberaBloco(NoArvore *no)
     }
 }
 
-// Makes a node for palavra in the reserve of vizinho (see alocaBloco).
-static NoArvore *criaNoJunto(const char *palavra, const NoArvore *vizinho)
+// Makes a node for palavra, of letras letters, in the reserve of vizinho (see alocaBloco).
+static NoArvore *criaNoJunto(const char *palavra, size_t letras, const NoArvore *vizinho)
 {
-    size_t letras = strlen(palavra);
     NoArvore *no = static_cast<NoArvore *>(alocaBloco(vizinho, tamanhoDoBloco(letras)));
     Verbete *verbete = verbeteDoBloco(no);
     verbete->termo = reinterpret_cast<char *>(verbete + 1);
@@ -213,7 +212,7 @@ static NoArvore *criaNoJunto(const char *palavra, const NoArvore *vizinho)
 
 NoArvore *criaNo(const char *palavra)
 {
-    return criaNoJunto(palavra, NULL);
+    return criaNoJunto(palavra, strlen(palavra), NULL);
 }
 
 void criaArvoreAVL(NoArvore **raiz)
@@ -426,7 +425,7 @@ static void cresceuDireita(NoArvore **raiz, int *mudouAltura)
 struct Chave {
     const char *texto;  // the word
     uint64_t pedaco[3]; // bytes 0-7, 8-15, 16-23 of the padded word, big-endian
-    bool longa;         // no zero byte in the 24: the rest is compared with strcmp
+    size_t tamanho;     // letters of the word; from 24 on, the rest is compared with strcmp
 };
 
 // The value of the sizeof(T) bytes at texto, in the machine's order.
@@ -487,8 +486,8 @@ static size_t tamanhoDaPalavra(const char *palavra)
 
 static Chave preparaChave(const char *palavra)
 {
-    Chave chave = {palavra, {0, 0, 0}, false};
     size_t tamanho = tamanhoDaPalavra(palavra);
+    Chave chave = {palavra, {0, 0, 0}, tamanho};
     if (tamanho < 8) {
         chave.pedaco[0] = inicioCurto(palavra, tamanho);
     } else if (tamanho < 16) {
@@ -499,7 +498,6 @@ static Chave preparaChave(const char *palavra)
         chave.pedaco[1] = oitoBytes(palavra + 8);
         chave.pedaco[2] = tamanho < 24 ? finalCurto(palavra, 16, tamanho) : oitoBytes(palavra + 16);
     }
-    chave.longa = tamanho >= 24;
     return chave;
 }
 
@@ -515,7 +513,7 @@ static int comparaChave(const Chave *chave, const char *termo)
         if (((outro - 0x0101010101010101ULL) & ~outro & 0x8080808080808080ULL) != 0)
             return 0; // both end in these 8 bytes
     }
-    return chave->longa ? strcmp(chave->texto + 24, termo + 24) : 0;
+    return chave->tamanho >= 24 ? strcmp(chave->texto + 24, termo + 24) : 0;
 }
 
 // Longest path an insertion can walk: an AVL tree of height 64 holds more than 10^13 nodes, far
@@ -559,7 +557,7 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
     *comparacoes += custo;
 
     // 2. The empty slot receives the new node, at no comparison; the subtree there grew.
-    *vaga = criaNoJunto(palavra, passos > 0 ? *caminho[passos - 1] : NULL);
+    *vaga = criaNoJunto(palavra, chave.tamanho, passos > 0 ? *caminho[passos - 1] : NULL);
     *mudouAltura = 1;
 
     // 3. Back up the path, each node applying its growth rule while the growth goes on; the

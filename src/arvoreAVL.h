@@ -20,6 +20,11 @@ struct NoArvore {
     int equilibrio; // PENDE_ESQ, PENDE_DIR or EQUILIBRADO
 };
 
+// Most nodes an insertion passes on its way down: a word that would sit deeper is refused as
+// memory that has run out. An AVL tree of height 64 holds more than 10^13 nodes, far beyond any
+// memory at 64 bytes a node; no path from the root holds more than ALTURA_MAXIMA + 1 nodes.
+constexpr int ALTURA_MAXIMA = 64;
+
 // Returns a new EQUILIBRADO leaf whose record holds a copy of palavra with repeticoes 0; node,
 // record and text are one block, the first of a storage reserve of its own that the nodes
 // inserted under it share. Out of memory: prints the message and ends the process (1).
@@ -28,8 +33,9 @@ NoArvore *criaNo(const char *palavra);
 // Makes *raiz the empty tree.
 void criaArvoreAVL(NoArvore **raiz);
 
-// Releases every node of the subtree under no (and the records and texts they hold).
-void desalocaAVL(NoArvore *no);
+// Releases the whole tree under raiz, its root (every node, record and text), at once: its
+// reserve goes, in time proportional to the storage taken, not to the nodes.
+void desalocaAVL(NoArvore *raiz);
 
 // Returns the tree's record whose termo equals chave->termo, or NULL. Changes nothing.
 Verbete *buscaAVL(NoArvore *no, const Verbete *chave);

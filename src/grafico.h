@@ -4,6 +4,8 @@
 
 #include "arvoreAVL.h"
 
+#include <cstddef>
+
 // Level marker of the listing: the single raw byte 0xBB.
 constexpr char MARCA_NIVEL = static_cast<char>(0xBB);
 
@@ -34,8 +36,12 @@ void Erro(const char *texto);
 // waits for one character (or end of input), then starts a new page with that entry.
 void trataImpressao(int *linhasUsadas, int linhasPorVez);
 
+// Bytes of a listing prefix that serves any tree: one marker for each node on the longest path
+// there can be, and the zero.
+constexpr size_t TAMANHO_PREFIXO = static_cast<size_t>(ALTURA_MAXIMA) + 2;
+
 // Lists the subtree under no in order, each entry behind one MARCA_NIVEL per level above it.
-// prefixo must hold the tree's height plus one bytes; *nivel is its current length (0 at the
+// prefixo must hold the tree's height plus one bytes (TAMANHO_PREFIXO serve any tree); *nivel is its current length (0 at the
 // root) and is left one lower than found. Pages through trataImpressao.
 void imprimeAVL(const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas, int linhasPorVez);
 

@@ -157,9 +157,9 @@ static void imprimeDados(const NoArvore *raiz)
         Erro("Arvore Vazia!");
         return;
     }
-    int nivel = 0;        // markers in prefixo
-    int linhasUsadas = 0; // lines on the current page
-    char *prefixo = static_cast<char *>(malloc(static_cast<size_t>(alturaAVL(raiz)) + 1));
+    int nivel = 0;                                                // markers in prefixo
+    int linhasUsadas = 0;                                         // lines on the current page
+    char *prefixo = static_cast<char *>(malloc(TAMANHO_PREFIXO)); // no walk to size it
     if (prefixo == NULL)
         semMemoria();
     printf("%c[2J", ESC);

@@ -1,0 +1,138 @@
+// Word key: a word prepared once for a descent, then compared with stored texts as big-endian
+// integers, eight bytes a step, in exactly the order strcmp gives.
+//
+// A stored text must be kept as guardaTexto writes it: zero-padded to a whole number of 8-byte
+// words (espacoDoTexto bytes), so that a comparison may read it eight bytes at a time.
+//
+// The descent calls comparaChave at every node it passes, so the functions are defined here, to
+// be inlined into it; the declarations with their contracts come first.
+#ifndef CHAVEPALAVRA_H
+#define CHAVEPALAVRA_H
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// A word prepared for comparisons: its first 24 bytes, zero-padded, as three big-endian
+// integers. A scanner word (at most 20 letters) is decided within them.
+struct Chave {
+    const char *texto;  // the word; must outlive the key
+    uint64_t pedaco[3]; // bytes 0-7, 8-15, 16-23 of the padded word, big-endian
+    size_t tamanho;     // letters of the word; from 24 on, the rest is compared with strcmp
+};
+
+// Bytes that the stored text of a word of letras letters takes: the word, its zero and the
+// padding up to a whole number of 8-byte words.
+inline size_t espacoDoTexto(size_t letras);
+
+// Writes the word palavra, of letras letters, at destino as a stored text (espacoDoTexto bytes).
+inline void guardaTexto(char *destino, const char *palavra, size_t letras);
+
+// The key of the zero-terminated palavra. Reads no byte past its zero.
+inline Chave preparaChave(const char *palavra);
+
+// strcmp(chave->texto, termo) in sign, for a termo that guardaTexto wrote. Reads the i-th 8 bytes
+// of termo only when the bytes before them are letters equal to the key's, so never beyond its
+// padding.
+inline int comparaChave(const Chave *chave, const char *termo);
+
+/*
+ * Definitions. The key integers are read straight from the word, never past its zero byte, and
+ * without a copy: a copy made with stores of other sizes than the loads that follow it stalls
+ * every one of them. A part of fewer than 8 letters is read with loads that overlap inside the
+ * word.
+ */
+static_assert(std::endian::native == std::endian::little, "the loads are byte-swapped");
+
+// The value of the sizeof(T) bytes at texto, in the machine's order.
+template <typename T> inline uint64_t carregaBytes(const char *texto)
+{
+    T valor;
+    memcpy(&valor, texto, sizeof valor);
+    return valor;
+}
+
+// Big-endian value of 8 bytes.
+inline uint64_t oitoBytes(const char *texto)
+{
+    return __builtin_bswap64(carregaBytes<uint64_t>(texto));
+}
+
+// Big-endian value of the word's first tamanho < 8 bytes, zero-padded to 8.
+inline uint64_t inicioCurto(const char *texto, size_t tamanho)
+{
+    uint64_t valor = 0; // the bytes in the machine's order
+    if (tamanho >= 3)   // bytes 0-3 and tamanho-3..tamanho (its zero byte last) cover the word
+        valor = carregaBytes<uint32_t>(texto) | carregaBytes<uint32_t>(texto + tamanho - 3)
+                                                    << (8 * (tamanho - 3));
+    else if (tamanho >= 1) // bytes 0-1, the zero byte among them for a single letter
+        valor = carregaBytes<uint16_t>(texto);
+    return __builtin_bswap64(valor);
+}
+
+// Big-endian value of the bytes from desde to the end of a word of tamanho bytes, fewer than 8
+// of them, zero-padded to 8; the word has at least 8 bytes.
+inline uint64_t finalCurto(const char *texto, size_t desde, size_t tamanho)
+{
+    size_t faltam = tamanho - desde;
+    if (faltam == 0)
+        return 0;
+    uint64_t ultimos = carregaBytes<uint64_t>(texto + tamanho - 8); // the word's last 8 bytes
+    return __builtin_bswap64(ultimos >> (8 * (8 - faltam)));
+}
+
+// Length of palavra: counted a byte at a time over the key's bytes, where a word of the scanner
+// always ends (the steps then repeat those the scanner has just taken over the same word and are
+// well predicted, where a call of strlen costs more than the whole count), and by strlen beyond.
+inline size_t tamanhoDaPalavra(const char *palavra)
+{
+    size_t tamanho = 0;
+    while (tamanho < sizeof(Chave::pedaco) && palavra[tamanho] != '\0')
+        ++tamanho;
+    if (tamanho == sizeof(Chave::pedaco))
+        tamanho += strlen(palavra + tamanho);
+    return tamanho;
+}
+
+inline size_t espacoDoTexto(size_t letras)
+{
+    return (letras + 1 + 7) & ~size_t{7};
+}
+
+inline void guardaTexto(char *destino, const char *palavra, size_t letras)
+{
+    memset(destino, 0, espacoDoTexto(letras)); // the padding behind the word is zero
+    memcpy(destino, palavra, letras);
+}
+
+inline Chave preparaChave(const char *palavra)
+{
+    size_t tamanho = tamanhoDaPalavra(palavra);
+    Chave chave = {palavra, {0, 0, 0}, tamanho};
+    if (tamanho < 8) {
+        chave.pedaco[0] = inicioCurto(palavra, tamanho);
+    } else if (tamanho < 16) {
+        chave.pedaco[0] = oitoBytes(palavra);
+        chave.pedaco[1] = finalCurto(palavra, 8, tamanho);
+    } else {
+        chave.pedaco[0] = oitoBytes(palavra);
+        chave.pedaco[1] = oitoBytes(palavra + 8);
+        chave.pedaco[2] = tamanho < 24 ? finalCurto(palavra, 16, tamanho) : oitoBytes(palavra + 16);
+    }
+    return chave;
+}
+
+inline int comparaChave(const Chave *chave, const char *termo)
+{
+    for (size_t i = 0; i < 3; ++i) {
+        uint64_t outro = oitoBytes(termo + 8 * i);
+        if (chave->pedaco[i] != outro)
+            return chave->pedaco[i] < outro ? -1 : 1;
+        if (((outro - 0x0101010101010101ULL) & ~outro & 0x8080808080808080ULL) != 0)
+            return 0; // both end in these 8 bytes
+    }
+    return chave->tamanho >= 24 ? strcmp(chave->texto + 24, termo + 24) : 0;
+}
+
+#endif

@@ -1,0 +1,30 @@
+// Storage of the word tree's blocks, grouped in reserves: all the blocks of one tree come from
+// one reserve, and the reserve is found from any of its blocks, so nothing outside the blocks
+// needs to hold it. A block is a whole number of 64-byte cells on a 64-byte boundary, so that a
+// block of at most 64 bytes is read from memory in one cache line.
+//
+// A released block of one or two cells serves the next request of its size; the storage of a
+// reserve goes back to the system when its last block is released or when the reserve is
+// released whole. Cells that hold no block are hidden from AddressSanitizer and from valgrind's
+// memcheck, and memcheck sees each block as a heap block of its own, so that a use of a
+// released block is reported as for storage from malloc, and a block still held at exit is
+// reported as reachable when the tree still points to it.
+#ifndef RESERVABLOCOS_H
+#define RESERVABLOCOS_H
+
+#include <cstddef>
+
+// Returns a block of bytes (at least 1) bytes, contents undefined: in the reserve of vizinho
+// (any block of it that is not released) or, when vizinho is NULL, as the first block of a new
+// reserve. Returns NULL, with nothing changed, when memory runs out.
+void *alocaBloco(const void *vizinho, size_t bytes);
+
+// Releases bloco, which alocaBloco returned for the same bytes. Releasing a reserve's last block
+// releases the reserve.
+void liberaBloco(void *bloco, size_t bytes);
+
+// Releases the reserve of bloco (any block of it that is not released) with every block still
+// in it, in time proportional to the storage it took from the system, not to its blocks.
+void liberaReserva(void *bloco);
+
+#endif

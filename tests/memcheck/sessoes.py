@@ -9,14 +9,15 @@ heap ends as the session says:
 - "freed": every block released ("All heap blocks were freed"); a single still-reachable byte
   fails, as does any lost one;
 - "index": a fatal error ends the process while the index lives in main's frame. The index's
-  storage is slabs that only its nodes, inside them, point into, which memcheck classes as
-  "possibly lost"; every such block must come from the tree's slabs, and nothing may be lost
-  definitely or indirectly. What is left is printed.
+  nodes are then in use at exit, reachable from its root; nothing may be lost definitely,
+  indirectly or possibly. What is left in use is printed.
 
 primeiro.txt inserts dado, bola, faca, agua, casa, elo, gato in that order, a complete tree
 under dado; segundo.txt adds hora below gato and repeats dado twice and agua once. Then agua
 is a leaf, bola (once agua is gone) has one child, casa, and the root's rebalancing puts faca on
-top with dado below it holding two children, casa and elo.
+top with dado below it holding two children, casa and elo. The many-words session loads more
+distinct words than the tree's first storage slab holds, then removes the first of them, every
+one the slab held, before its fatal error.
 
 usage: sessoes.py path/to/contavoc [path/to/valgrind]
 """
@@ -42,6 +43,17 @@ PAUSAS = [""] * 12  # the pauses' keys; those left over are blank lines the menu
 
 RESPOSTA_MENU = " " * 13 + "\x1b[17D\x1b[0m\n\n\n"  # the menu's end once it has read
 NOME_AUSENTE = "um_arquivo_que_nao_existe_com_um_nome_maior_que_sessenta_e_quatro_letras.txt"
+
+
+# The many-words session: distinct words of four letters, one 64-byte block each; the first
+# storage slab (2 MiB less its header) holds fewer than REMOVIDAS blocks.
+MUITAS = 36000
+REMOVIDAS = 33000
+
+
+def palavra(i):
+    """The i-th word of the many-words file: i in base 26, four letters."""
+    return "".join(chr(ord("a") + i // 26 ** k % 26) for k in (3, 2, 1, 0))
 
 
 def linhas(*itens):
@@ -120,8 +132,19 @@ SESSOES = [
     ("fatal load error on an empty index: a file one byte over the limit",
      linhas("1", "{grande}"), 1, "freed",
      confere_fim("excede o tamanho maximo de 8388608 bytes permitidos\n")),
-    ("fatal load error after a load: the index is left to the system at exit(1)",
+    ("fatal load error after a load: a long name that does not exist",
      linhas("1", "primeiro.txt", "1", NOME_AUSENTE), 1, "index",
+     confere_fim("\nErro.: Nao foi possivel abrir %s\n" % NOME_AUSENTE)),
+    ("fatal load error after a load: a directory",
+     linhas("1", "primeiro.txt", "1", "."), 1, "index",
+     confere_fim("\nErro.: Nao foi possivel abrir .\n")),
+    ("fatal load error after a load: a file one byte over the limit",
+     linhas("1", "primeiro.txt", "1", "{grande}"), 1, "index",
+     confere_fim("excede o tamanho maximo de 8388608 bytes permitidos\n")),
+    ("fatal load error after a load of many words and the removal of every word of the first "
+     "storage slab",
+     linhas("1", "{muitas}", *[p for i in range(REMOVIDAS) for p in ("3", palavra(i))],
+            "1", NOME_AUSENTE), 1, "index",
      confere_fim("\nErro.: Nao foi possivel abrir %s\n" % NOME_AUSENTE)),
 ]
 
@@ -147,9 +170,9 @@ def executa(binario, valgrind, pasta, sessao):
     nome, entrada, status_esperado, heap, confere = sessao
     registro = os.path.join(pasta, "log.%d" % SESSOES.index(sessao))
     entrada = entrada.replace("{grande}", os.path.join(pasta, "grande.txt"))
-    perdas_erradas = "definite,indirect" if heap == "index" else "definite,indirect,possible"
+    entrada = entrada.replace("{muitas}", os.path.join(pasta, "muitas.txt"))
     proc = subprocess.run([valgrind, "--error-exitcode=99", "--leak-check=full",
-                           "--show-leak-kinds=all", "--errors-for-leak-kinds=" + perdas_erradas,
+                           "--show-leak-kinds=all", "--errors-for-leak-kinds=definite,indirect,possible",
                            "--track-origins=yes", "--track-fds=yes",
                            "--log-file=" + registro, binario],
                           input=entrada.encode(), cwd=AQUI, stdout=subprocess.PIPE,
@@ -166,13 +189,8 @@ def executa(binario, valgrind, pasta, sessao):
     if heap == "freed" and not livre:
         falhas.append("heap not empty at exit")
     for tipo in PERDAS:
-        if resumo(log, tipo)[0] != 0 and not (heap == "index" and tipo == "possibly lost"):
-            falhas.append("%s: %d bytes" % (tipo, resumo(log, tipo)[0]))
-    if heap == "index":
-        for registro_perda in re.findall(r"are possibly lost in loss record.*?\n==\d+== \n", log,
-                                         re.S):
-            if "novaLasca" not in registro_perda:
-                falhas.append("possibly lost outside the tree's slabs:\n" + registro_perda)
+        if resumo(log, tipo) != (0, 0):
+            falhas.append("%s: %d bytes in %d blocks" % ((tipo,) + resumo(log, tipo)))
     fds = descritores_abertos(log)
     if fds:
         falhas.append("file descriptors left open: %s" % fds)
@@ -181,7 +199,7 @@ def executa(binario, valgrind, pasta, sessao):
     falhas += confere(saida)
     nota = ""
     if heap == "index":
-        nota = "index at exit: %d bytes in %d slabs" % resumo(log, "possibly lost")
+        nota = "index at exit: %d bytes in %d blocks in use" % resumo(log, "still reachable")
     return nome, falhas, log, nota
 
 
@@ -194,6 +212,8 @@ def main():
     with tempfile.TemporaryDirectory() as pasta:
         with open(os.path.join(pasta, "grande.txt"), "wb") as f:
             f.truncate(8388609)
+        with open(os.path.join(pasta, "muitas.txt"), "w") as f:
+            f.write(" ".join(palavra(i) for i in range(MUITAS)) + "\n")
         with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as grupo:
             resultados = list(grupo.map(lambda s: executa(binario, valgrind, pasta, s), SESSOES))
     falhou = 0

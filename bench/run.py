@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Whole-process benchmark: contavoc against the idiomatic std::map counter and the Unix pipeline.
 
-Usage: bench/run.py PROSE_TEXT [--runs N] [--build DIR]
+Usage: bench/run.py PROSE_TEXT [--runs N] [--build DIR] [--cpu N]
 
 Builds the project in Release with the benchmarks, writes the synthetic text of about a million
 distinct words (fixed seed), checks once that the three contenders count the same words, then
@@ -10,6 +10,12 @@ prints the medians, the ratios contavoc/peer and the peak resident memory as a M
 
 contavoc runs a scripted session: load the text, list the whole index with a page size that never
 pauses, leave. The peak memory of the pipeline is that of its largest process.
+
+Every timed process runs pinned to one CPU (taskset -c, --cpu; CPU 1 by default, which any machine
+of two or more cores has, and which is less often the one that serves the interrupts than CPU 0),
+the same CPU for every contender: on a shared machine a process that the scheduler moves among
+CPUs, or that meets a busy neighbour on one of them, varies far more than the difference measured.
+The pipeline's processes share that CPU too, so its sort runs on one core.
 """
 import argparse
 import os
@@ -50,9 +56,11 @@ def contendores(pasta, texto):
     ]
 
 
-def roda(pasta, argv, entrada):
-    """Runs one process to its end through bench/mede; returns (wall seconds, peak RSS in KiB)."""
-    medidor = [os.path.join(pasta, "bench", "mede"), entrada or "-"] + argv
+def roda(pasta, argv, entrada, cpu):
+    """Runs one process to its end through bench/mede, pinned to the CPU cpu; returns (wall
+    seconds, peak RSS in KiB)."""
+    medidor = ["taskset", "-c", str(cpu), os.path.join(pasta, "bench", "mede"), entrada or "-"]
+    medidor += argv
     proc = subprocess.run(medidor, stdout=subprocess.PIPE, check=False)
     if proc.returncode != 0:
         sys.exit(f"{argv[0]} ended with status {proc.returncode}")
@@ -84,12 +92,12 @@ def confere(lista):
     return len(referencia), sum(referencia.values())
 
 
-def mede(pasta, lista, rodadas):
+def mede(pasta, lista, rodadas, cpu):
     tempos = {nome: [] for nome, _, _ in lista}
     memoria = {nome: [] for nome, _, _ in lista}
     for r in range(rodadas):
         for nome, argv, entrada in lista[r % len(lista):] + lista[:r % len(lista)]:
-            parede, rss = roda(pasta, argv, entrada)
+            parede, rss = roda(pasta, argv, entrada, cpu)
             tempos[nome].append(parede)
             memoria[nome].append(rss)
     return ({n: statistics.median(t) for n, t in tempos.items()},
@@ -101,21 +109,25 @@ def main():
     args.add_argument("prosa", help="an 8 MiB text of real prose")
     args.add_argument("--runs", type=int, default=7, help="rounds (at least 5)")
     args.add_argument("--build", default=os.path.join(RAIZ, "build-bench"))
+    args.add_argument("--cpu", type=int, default=1, help="the CPU every timed run is pinned to")
     opcoes = args.parse_args()
     if opcoes.runs < 5:
         sys.exit("--runs must be at least 5")
+    if not 0 <= opcoes.cpu < (os.cpu_count() or 1):
+        sys.exit(f"--cpu {opcoes.cpu}: this machine has CPUs 0 to {(os.cpu_count() or 1) - 1}")
     constroi(opcoes.build)
     aleatorio = os.path.join(opcoes.build, "bench", "aleatorio.txt")
     subprocess.run([os.path.join(opcoes.build, "bench", "geraTexto"), aleatorio], check=True)
 
-    print(f"{opcoes.runs} alternating rounds, medians of wall time; peak RSS of the largest process\n")
+    print(f"{opcoes.runs} alternating rounds pinned to CPU {opcoes.cpu}, medians of wall time; "
+          "peak RSS of the largest process\n")
     print("| text | words (distinct) | contavoc | std::map | pipeline | contavoc/map | contavoc/pipeline "
           "| RSS contavoc | RSS map | RSS pipeline |")
     print("|---|---|---|---|---|---|---|---|---|---|")
     for rotulo, texto in (("prose", os.path.abspath(opcoes.prosa)), ("random words", aleatorio)):
         lista = contendores(opcoes.build, texto)
         distintas, palavras = confere(lista)
-        tempo, rss = mede(opcoes.build, lista, opcoes.runs)
+        tempo, rss = mede(opcoes.build, lista, opcoes.runs, opcoes.cpu)
         c, m, p = tempo["contavoc"], tempo["std::map"], tempo["pipeline"]
         print(f"| {rotulo} | {palavras} ({distintas}) | {c:.3f} s | {m:.3f} s | {p:.3f} s "
               f"| {c / m:.2f} | {c / p:.2f} | {rss['contavoc'] / 1024:.1f} MiB "

@@ -154,11 +154,14 @@ static void devolveLasca(Lasca *lasca)
     free(lasca);
 }
 
-// Takes a slab with room for a block of tamanho bytes behind its header (a whole number of
-// TAMANHO_LASCA, aligned to TAMANHO_LASCA) and links it to reserva; reserva NULL starts a new
-// reserve in the slab itself. Returns NULL, with nothing changed, when memory runs out.
+// Takes a slab with room for a block of tamanho bytes behind its header and links it to reserva;
+// reserva NULL starts a new reserve in the slab itself. A block larger than a slab's cells gets
+// a slab of its own, a whole number of TAMANHO_LASCA, from which nothing else is carved: only
+// the first TAMANHO_LASCA bytes of a slab are found by masking. Any other slab becomes the one
+// new blocks are carved from. Returns NULL, with nothing changed, when memory runs out.
 static Lasca *novaLasca(Reserva *reserva, size_t tamanho)
 {
+    bool propria = tamanho > TAMANHO_LASCA - CABECALHO; // the block takes the whole slab
     size_t bytes = (CABECALHO + tamanho + TAMANHO_LASCA - 1) & ~(TAMANHO_LASCA - 1);
     Lasca *lasca = static_cast<Lasca *>(aligned_alloc(TAMANHO_LASCA, bytes));
     if (lasca == NULL)
@@ -166,6 +169,7 @@ static Lasca *novaLasca(Reserva *reserva, size_t tamanho)
     // The first slab of a tree stays on small pages: a small index should not cost a huge one.
     if (reserva != NULL)
         madvise(lasca, bytes, MADV_HUGEPAGE); // a hint; small pages serve as well
+    char *celulas = reinterpret_cast<char *>(lasca) + CABECALHO; // the slab's first cell
     lasca->fim = reinterpret_cast<char *>(lasca) + bytes;
     lasca->anterior = NULL;
     lasca->vivos = 0;
@@ -174,17 +178,21 @@ static Lasca *novaLasca(Reserva *reserva, size_t tamanho)
         reserva->vivos = 0;
         for (void *&soltos : reserva->soltos)
             soltos = NULL;
+        reserva->ultima = lasca;
+        reserva->livre = propria ? lasca->fim : celulas;
 #ifdef CONTAVOC_MEMCHECK
         VALGRIND_CREATE_MEMPOOL(reserva, 0, 0);
 #endif
+    } else if (propria) { // behind the slab being carved, which stays so
+        lasca->anterior = reserva->ultima->anterior;
+        reserva->ultima->anterior = lasca;
     } else {
         lasca->anterior = reserva->ultima;
+        reserva->ultima = lasca;
+        reserva->livre = celulas;
     }
     lasca->reserva = reserva;
-    reserva->ultima = lasca;
-    reserva->livre = reinterpret_cast<char *>(lasca) + CABECALHO;
-    escondeCelulas(reserva, reserva->livre, static_cast<size_t>(lasca->fim - reserva->livre),
-                   false);
+    escondeCelulas(reserva, celulas, static_cast<size_t>(lasca->fim - celulas), false);
     return lasca;
 }
 
@@ -197,7 +205,9 @@ static size_t emCelulas(size_t bytes)
 void *alocaBloco(const void *vizinho, size_t bytes)
 {
     size_t tamanho = emCelulas(bytes);
-    Reserva *reserva = NULL; // the reserve the block joins
+    size_t celulas = tamanho / CELULA;
+    bool propria = tamanho > TAMANHO_LASCA - CABECALHO; // the block takes a slab of its own
+    Reserva *reserva = NULL;                            // the reserve the block joins
     if (vizinho != NULL) {
         reserva = lascaDe(vizinho)->reserva;
     } else {
@@ -206,11 +216,15 @@ void *alocaBloco(const void *vizinho, size_t bytes)
             return NULL;
         reserva = primeira->reserva;
     }
-    size_t celulas = tamanho / CELULA;
-    void *bloco = NULL;
+    char *bloco = NULL;
     if (celulas <= CELULAS_REUSADAS && reserva->soltos[celulas - 1] != NULL) {
-        bloco = reserva->soltos[celulas - 1];
+        bloco = static_cast<char *>(reserva->soltos[celulas - 1]);
         reserva->soltos[celulas - 1] = seguinte(bloco);
+    } else if (propria) {
+        Lasca *lasca = vizinho == NULL ? reserva->ultima : novaLasca(reserva, tamanho);
+        if (lasca == NULL)
+            return NULL;
+        bloco = reinterpret_cast<char *>(lasca) + CABECALHO;
     } else {
         if (static_cast<size_t>(reserva->ultima->fim - reserva->livre) < tamanho &&
             novaLasca(reserva, tamanho) == NULL)

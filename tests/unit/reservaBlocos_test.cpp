@@ -1,0 +1,137 @@
+// The blocks' storage: blocks of whole cache lines that never overlap, the reuse of released
+// blocks, slabs emptied while their reserve lives on, and the release of a whole reserve. Leaks
+// and uses of released storage are for the sanitizer and memcheck runs of this suite to see.
+#include "reservaBlocos.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Bloco {
+    unsigned char *inicio;
+    size_t bytes;
+    unsigned char marca; // the byte that fills it
+};
+
+// Fills every block with its own mark.
+void marca(const std::vector<Bloco> &blocos)
+{
+    for (const Bloco &b : blocos)
+        memset(b.inicio, b.marca, b.bytes);
+}
+
+// The first block whose bytes are no longer all its mark (another block overlapped it), or -1.
+long primeiroAlterado(const std::vector<Bloco> &blocos)
+{
+    for (size_t i = 0; i < blocos.size(); ++i)
+        for (size_t j = 0; j < blocos[i].bytes; ++j)
+            if (blocos[i].inicio[j] != blocos[i].marca)
+                return static_cast<long>(i);
+    return -1;
+}
+
+Bloco novo(const void *vizinho, size_t bytes, size_t ordem)
+{
+    auto *inicio = static_cast<unsigned char *>(alocaBloco(vizinho, bytes));
+    return {inicio, bytes, static_cast<unsigned char>(1 + ordem % 251)};
+}
+
+// Blocks of every size class, in one reserve, each on a cache line's start and all apart; one
+// larger than a slab among them.
+TEST(Reserva, BlocosAlinhadosESemSobreposicao)
+{
+    const size_t tamanhos[] = {1, 8, 63, 64, 65, 100, 128, 129, 200, 4096, 3u << 20, 64, 1, 127};
+    std::vector<Bloco> blocos;
+    for (int volta = 0; volta < 3; ++volta) {
+        for (size_t bytes : tamanhos) {
+            SCOPED_TRACE(bytes);
+            Bloco b = novo(blocos.empty() ? nullptr : blocos[0].inicio, bytes, blocos.size());
+            ASSERT_NE(b.inicio, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(b.inicio) % 64, 0u);
+            blocos.push_back(b);
+        }
+    }
+    marca(blocos);
+    EXPECT_EQ(primeiroAlterado(blocos), -1);
+    for (size_t i = blocos.size() - 1; i > 0; --i)
+        liberaBloco(blocos[i].inicio, blocos[i].bytes);
+    liberaBloco(blocos[0].inicio, blocos[0].bytes); // the last one takes the reserve
+}
+
+// A released block of one or two cells serves the next request of as many cells; one of a
+// different number of cells does not.
+TEST(Reserva, BlocoLiberadoServeOMesmoNumeroDeCelulas)
+{
+    const struct {
+        size_t liberado; // bytes of the block released
+        size_t pedido;   // bytes of the next request
+        bool mesmo;      // the request gets the released block
+    } casos[] = {
+        {64, 64, true},  {1, 48, true},    {65, 128, true},   {128, 100, true},
+        {64, 65, false}, {128, 64, false}, {129, 129, false}, // three cells: not kept for reuse
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.liberado) + " then " + std::to_string(caso.pedido));
+        void *primeiro = alocaBloco(nullptr, 64); // keeps the reserve alive
+        void *liberado = alocaBloco(primeiro, caso.liberado);
+        liberaBloco(liberado, caso.liberado);
+        void *pedido = alocaBloco(primeiro, caso.pedido);
+        EXPECT_EQ(pedido == liberado, caso.mesmo);
+        liberaReserva(primeiro);
+    }
+}
+
+// Blocks that fill several slabs; those of the first slab (which holds the reserve) and of the
+// middle ones are released in an order that also leaves others on the lists of released blocks,
+// so that emptied slabs go while the reserve lives on. The blocks asked for afterwards must be
+// apart from every block still held, and the reserve must be released whole.
+TEST(Reserva, LascasEsvaziadasEnquantoAReservaVive)
+{
+    const size_t n = 120000; // one and two cells: about six slabs
+    std::vector<Bloco> blocos;
+    for (size_t i = 0; i < n; ++i) {
+        blocos.push_back(
+            novo(blocos.empty() ? nullptr : blocos[0].inicio, i % 3 == 0 ? 64 : 100, i));
+        ASSERT_NE(blocos.back().inicio, nullptr);
+    }
+    std::vector<Bloco> vivos;
+    for (size_t i = 0; i < n; ++i) {
+        bool fica = (i >= 40000 && i % 7 == 0) || i >= 100000; // every slab from the second on
+        if (fica)
+            vivos.push_back(blocos[i]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        bool fica = (i >= 40000 && i % 7 == 0) || i >= 100000;
+        if (!fica)
+            liberaBloco(blocos[i].inicio, blocos[i].bytes);
+    }
+    for (size_t i = 0; i < 60000; ++i) {
+        vivos.push_back(novo(vivos[0].inicio, i % 2 == 0 ? 64 : 128, i + 7));
+        ASSERT_NE(vivos.back().inicio, nullptr);
+    }
+    marca(vivos);
+    EXPECT_EQ(primeiroAlterado(vivos), -1);
+    liberaReserva(vivos[vivos.size() / 2].inicio);
+}
+
+// Two reserves side by side: releasing one leaves the other's blocks as they were.
+TEST(Reserva, ReservasSeparadas)
+{
+    std::vector<Bloco> uma;
+    std::vector<Bloco> outra;
+    for (size_t i = 0; i < 50000; ++i) {
+        uma.push_back(novo(uma.empty() ? nullptr : uma[0].inicio, 64, i));
+        outra.push_back(novo(outra.empty() ? nullptr : outra[0].inicio, 64, i + 100));
+    }
+    marca(outra);
+    marca(uma);
+    liberaReserva(uma[123].inicio);
+    EXPECT_EQ(primeiroAlterado(outra), -1);
+    liberaReserva(outra[0].inicio);
+}
+
+} // namespace

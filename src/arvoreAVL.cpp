@@ -284,6 +284,8 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
     while (p != NULL) {
         NoArvore *esq = p->esq;
         NoArvore *dir = p->dir;
+        __builtin_prefetch(esq); // in a large tree the wait for the next node is most of a step:
+        __builtin_prefetch(dir); // both are on their way while this one is compared
         int ordem = comparaChave(&chave, textoDoBloco(p));
         // 4. An equal word, two comparisons more: only its count changes, not the shape.
         if (ordem == 0) {

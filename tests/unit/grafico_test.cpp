@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -182,6 +183,30 @@ TEST(Listagem, RegraDasPaginas)
                      std::to_string(caso.palavras) + " words");
         EXPECT_EQ(paginas(caso.palavras, caso.linhasPorVez), caso.desenho);
     }
+}
+
+// The longest path a tree can hold (the descent refuses a node below ALTURA_MAXIMA others) is
+// listed within TAMANHO_PREFIXO bytes. The path is a chain built by hand: a balanced tree that
+// deep would not fit in any memory.
+TEST(Listagem, PrefixoServeOCaminhoMaisLongo)
+{
+    const size_t nos = static_cast<size_t>(ALTURA_MAXIMA) + 1;
+    std::vector<Verbete> registros(nos, Verbete{const_cast<char *>("a"), 0});
+    std::vector<NoArvore> cadeia(nos);
+    for (size_t i = 0; i < nos; ++i)
+        cadeia[i] = {&registros[i], nullptr, i + 1 < nos ? &cadeia[i + 1] : nullptr, PENDE_DIR};
+    Resultado r = executa([&cadeia] {
+        std::vector<char> prefixo(TAMANHO_PREFIXO + 1, '#'); // one guard byte behind it
+        int nivel = 0;
+        int linhasUsadas = 0;
+        imprimeAVL(cadeia.data(), prefixo.data(), &nivel, &linhasUsadas, 1000);
+        return nivel == -1 && prefixo[TAMANHO_PREFIXO] == '#' ? 0 : 2;
+    });
+    EXPECT_EQ(r.status, 0) << "the prefix ran past TAMANHO_PREFIXO bytes";
+    std::string funda = "\n"; // the deepest entry
+    funda.append(nos - 1, '\xbb');
+    funda += "Palavra: \"a\"\n";
+    EXPECT_NE(r.saida.find(funda), std::string::npos);
 }
 
 TEST(Listagem, PausaConsomeUmCaractere)

@@ -97,8 +97,9 @@ static void mostraBloco(Reserva *reserva, void *bloco, size_t bytes)
     static_cast<void>(bytes);
 }
 
-// The released block that the released block at bloco links to (its first bytes), or NULL.
-static void *seguinte(void *bloco)
+// A released block holds, in its first bytes, the link to the next one of its list. These two
+// open that word for a moment and hide it again.
+static void abreLigacao(void *bloco)
 {
 #ifdef CONTAVOC_ASAN
     ASAN_UNPOISON_MEMORY_REGION(bloco, sizeof(void *));
@@ -106,33 +107,36 @@ static void *seguinte(void *bloco)
 #ifdef CONTAVOC_MEMCHECK
     VALGRIND_MAKE_MEM_DEFINED(bloco, sizeof(void *));
 #endif
-    void *proximo;
-    memcpy(&proximo, bloco, sizeof proximo);
+    static_cast<void>(bloco);
+}
+
+static void fechaLigacao(void *bloco)
+{
 #ifdef CONTAVOC_ASAN
     ASAN_POISON_MEMORY_REGION(bloco, sizeof(void *));
 #endif
 #ifdef CONTAVOC_MEMCHECK
     VALGRIND_MAKE_MEM_NOACCESS(bloco, sizeof(void *));
 #endif
+    static_cast<void>(bloco);
+}
+
+// The released block that the released block at bloco links to, or NULL.
+static void *seguinte(void *bloco)
+{
+    void *proximo;
+    abreLigacao(bloco);
+    memcpy(&proximo, bloco, sizeof proximo);
+    fechaLigacao(bloco);
     return proximo;
 }
 
 // Makes the released block at bloco link to proximo (which may be NULL).
 static void liga(void *bloco, void *proximo)
 {
-#ifdef CONTAVOC_ASAN
-    ASAN_UNPOISON_MEMORY_REGION(bloco, sizeof(void *));
-#endif
-#ifdef CONTAVOC_MEMCHECK
-    VALGRIND_MAKE_MEM_UNDEFINED(bloco, sizeof(void *));
-#endif
+    abreLigacao(bloco);
     memcpy(bloco, &proximo, sizeof proximo);
-#ifdef CONTAVOC_ASAN
-    ASAN_POISON_MEMORY_REGION(bloco, sizeof(void *));
-#endif
-#ifdef CONTAVOC_MEMCHECK
-    VALGRIND_MAKE_MEM_NOACCESS(bloco, sizeof(void *));
-#endif
+    fechaLigacao(bloco);
 }
 
 // The slab that holds the block at bloco: slabs are aligned to their size, so it is bloco's

@@ -100,13 +100,10 @@ TEST(Reserva, LascasEsvaziadasEnquantoAReservaVive)
     }
     std::vector<Bloco> vivos;
     for (size_t i = 0; i < n; ++i) {
-        bool fica = (i >= 40000 && i % 7 == 0) || i >= 100000; // every slab from the second on
+        bool fica = (i >= 40000 && i % 7 == 0) || i >= 100000; // from the third slab on
         if (fica)
             vivos.push_back(blocos[i]);
-    }
-    for (size_t i = 0; i < n; ++i) {
-        bool fica = (i >= 40000 && i % 7 == 0) || i >= 100000;
-        if (!fica)
+        else
             liberaBloco(blocos[i].inicio, blocos[i].bytes);
     }
     for (size_t i = 0; i < 60000; ++i) {

@@ -41,8 +41,9 @@ void trataImpressao(int *linhasUsadas, int linhasPorVez);
 constexpr size_t TAMANHO_PREFIXO = static_cast<size_t>(ALTURA_MAXIMA) + 2;
 
 // Lists the subtree under no in order, each entry behind one MARCA_NIVEL per level above it.
-// prefixo must hold the tree's height plus one bytes (TAMANHO_PREFIXO serve any tree); *nivel is its current length (0 at the
-// root) and is left one lower than found. Pages through trataImpressao.
+// prefixo must hold the tree's height plus one bytes (TAMANHO_PREFIXO bytes serve any tree);
+// *nivel is its current length (0 at the root) and is left one lower than found. Pages through
+// trataImpressao.
 void imprimeAVL(const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas, int linhasPorVez);
 
 #endif

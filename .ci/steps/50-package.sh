@@ -76,7 +76,7 @@ rm -rf "$unpacked"
 
 # lintian finds nothing, not even information or pedantic tags: those that do not apply are
 # overridden, each with its reason, in cmake/contavoc.lintian-overrides.
-lintian=$(lintian --info --pedantic --display-experimental "$deb" 2>&1) ||
+lintian=$(lintian -L '>=pedantic' --display-experimental "$deb" 2>&1) ||
   fail "lintian failed:
 $lintian"
 tags=$(grep -E '^[EWIPX]: ' <<<"$lintian" || true)

@@ -253,6 +253,13 @@ class Terminal:
         self.tecla("Enter")
         return self.espera_menu(total, arquivos)
 
+    def sai(self, problemas):
+        """Option 0 at the menu: the program must end with status 0."""
+        self.digita("0")
+        self.tecla("Enter")
+        if (status := self.espera_fim()) != 0:
+            problemas.append("option 0 ended with status %d" % status)
+
     def espera_fim(self):
         prazo = time.monotonic() + PRAZO
         while (status := self.terminou()) is None:
@@ -340,10 +347,7 @@ def caso_menu_e_banner(programa, pasta):
         if sum("-= ARVORE DE BUSCA AVL =-" in x for x in textos) != 2:
             problemas.append("the first menu is no longer on the screen")
         confere_menu(problemas, tela, topo2)
-        t.digita("0")
-        t.tecla("Enter")
-        if (status := t.espera_fim()) != 0:
-            problemas.append("option 0 ended with status %d" % status)
+        t.sai(problemas)
     return problemas
 
 
@@ -396,10 +400,7 @@ def caso_busca_e_limpeza(programa, pasta):
             problemas.append("option 4 left text on the screen: %r"
                              % [x for x in textos[:topo] if x])
         confere_menu(problemas, t.tela(), topo)
-        t.digita("0")
-        t.tecla("Enter")
-        if (status := t.espera_fim()) != 0:
-            problemas.append("option 0 ended with status %d" % status)
+        t.sai(problemas)
     return problemas
 
 
@@ -473,10 +474,7 @@ def caso_pausa(programa, pasta):
         depois = listagem[max(i for i, x in enumerate(listagem) if "Palavra: " in x):]
         if sum("Tecle <ENTER>" in x for x in listagem) != 4 or any("Tecle" in x for x in depois):
             problemas.append("pauses not exactly between the five entries")
-        t.digita("0")
-        t.tecla("Enter")
-        if (status := t.espera_fim()) != 0:
-            problemas.append("option 0 ended with status %d" % status)
+        t.sai(problemas)
     return problemas
 
 
@@ -559,10 +557,7 @@ def caso_marcadores_sob_luit(programa, pasta):
             problemas.append("listing rows %r, expected %r" % (vistas, esperadas))
         if any("\ufffd" in x for x in historico):
             problemas.append("a byte shown as the replacement character")
-        t.digita("0")
-        t.tecla("Enter")
-        if (status := t.espera_fim()) != 0:
-            problemas.append("option 0 ended with status %d" % status)
+        t.sai(problemas)
     return problemas
 
 

@@ -5,6 +5,8 @@ packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev python3 clan
   valgrind tmux luit clang-format clang-tidy groff-base mandoc lintian file dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
+  # Debian 12's x11-utils carries a luit of its own, and the luit package would remove it.
+  [ "$p" = luit ] && command -v luit >/dev/null && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then

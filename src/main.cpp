@@ -8,6 +8,8 @@
 #include "processaTexto.h"
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -84,7 +86,7 @@ int leMaxRows(void)
 }
 
 // Option 1: loads a file, inserts its words and reports the comparisons and the time they took.
-static void insereArquivo(NoArvore **raiz, int *totalElementos, int *arquivosInseridos,
+static void insereArquivo(NoArvore **raiz, int64_t *totalElementos, int *arquivosInseridos,
                           Cronometro *cronometro, int *comparacoes)
 {
     resetTempo(cronometro);
@@ -114,7 +116,7 @@ static void buscaPalavra(NoArvore *raiz)
     Verbete *achado = chave.termo == NULL ? NULL : buscaAVL(raiz, &chave);
     if (achado != NULL) {
         Msg("Sucesso na busca:");
-        printf("\n\tPalavra: %s\n\tRepeticoes: %d\n", achado->termo, achado->repeticoes);
+        printf("\n\tPalavra: %s\n\tRepeticoes: %" PRId64 "\n", achado->termo, achado->repeticoes);
     } else {
         Erro("Palavra nao encontrada.");
     }
@@ -122,7 +124,7 @@ static void buscaPalavra(NoArvore *raiz)
 }
 
 // Option 3: removes a key's word with all its occurrences. Ended input removes nothing.
-static void removePalavra(NoArvore **raiz, int *totalElementos)
+static void removePalavra(NoArvore **raiz, int64_t *totalElementos)
 {
     if (*raiz == NULL) {
         Erro("Arvore Vazia!");
@@ -130,7 +132,7 @@ static void removePalavra(NoArvore **raiz, int *totalElementos)
     }
     Verbete chave = leDado();
     int mudouAltura = 0;
-    int removidas = chave.termo == NULL ? 0 : removeAVL(raiz, &chave, &mudouAltura);
+    int64_t removidas = chave.termo == NULL ? 0 : removeAVL(raiz, &chave, &mudouAltura);
     if (removidas > 0) {
         Msg("Elemento removido com sucesso.");
         *totalElementos -= removidas;
@@ -141,7 +143,7 @@ static void removePalavra(NoArvore **raiz, int *totalElementos)
 }
 
 // Option 4: empties the index and both counters, then erases the display.
-static void limpaArvore(NoArvore **raiz, int *totalElementos, int *arquivosInseridos)
+static void limpaArvore(NoArvore **raiz, int64_t *totalElementos, int *arquivosInseridos)
 {
     desalocaAVL(*raiz);
     criaArvoreAVL(raiz);
@@ -170,7 +172,9 @@ static void imprimeDados(const NoArvore *raiz)
 
 int main()
 {
-    int totalElementos = 0;    // word occurrences in the index
+    // Word occurrences in the index: 64 bits, since 512 files at the size limit already hold
+    // 2^31 of them. The file count and a file's comparisons cannot come near 2^31.
+    int64_t totalElementos = 0;
     int arquivosInseridos = 0; // files inserted since start-up or the last clear
     NoArvore *raiz;            // the index
     criaArvoreAVL(&raiz);

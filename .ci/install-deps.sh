@@ -2,7 +2,7 @@
 # Installs the Debian packages that the build, the tests and the checks need, if any is missing.
 set -euo pipefail
 packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev python3 clang libclang-rt-14-dev
-  valgrind tmux clang-format clang-tidy groff-base file dpkg-dev)
+  valgrind tmux clang-format clang-tidy groff-base file dpkg-dev strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -109,6 +109,14 @@ std::string arquivoTemporario(const std::string &conteudo)
     return nome;
 }
 
+std::string pastaTemporaria()
+{
+    char nome[] = "/tmp/contavoc-teste-XXXXXX";
+    if (mkdtemp(nome) == nullptr)
+        abort();
+    return nome;
+}
+
 static std::string leArquivo(const std::string &nome)
 {
     std::string texto;

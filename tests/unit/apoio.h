@@ -36,4 +36,7 @@ Resultado executa(const std::function<int()> &corpo, const std::string &entrada 
 // A fresh temporary file holding conteudo; returns its path.
 std::string arquivoTemporario(const std::string &conteudo);
 
+// A fresh private temporary directory; returns its path. The caller removes what it puts there.
+std::string pastaTemporaria();
+
 #endif

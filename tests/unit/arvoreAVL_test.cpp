@@ -228,6 +228,30 @@ TEST(Remocao, ContaGuardadaAoSubirOPredecessorEVariosNiveis)
     desalocaAVL(raiz);
 }
 
+TEST(Insercao, ArvoreFundaDePalavrasEmOrdem)
+{
+    // 1100000 distinct words in ascending order build a tree of height 21: every descent of
+    // that depth must be walked, however a limit on the path is set. Run apart, since a
+    // refused path ends the process.
+    Resultado r = executa([] {
+        NoArvore *raiz;
+        criaArvoreAVL(&raiz);
+        char palavra[] = "aaaaa";
+        int mudouAltura = 0;
+        int comparacoes = 0;
+        for (int i = 0; i < 1100000; ++i) {
+            insereAVL(&raiz, palavra, &mudouAltura, &comparacoes);
+            for (int letra = 4; letra >= 0 && ++palavra[letra] > 'z'; --letra)
+                palavra[letra] = 'a'; // the next word in order
+        }
+        int altura = verificaInvariantes(raiz, nullptr);
+        desalocaAVL(raiz);
+        return altura == 21 ? 0 : 2;
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.saida, "");
+}
+
 // Cost of inserting palavra into the tree as it stands: 1 per left turn, 2 per right turn or
 // at the equal word, nothing for the empty slot.
 int custoEsperado(const NoArvore *no, const char *palavra)

@@ -179,6 +179,9 @@ static void encerraConsole(int, void *cookie)
 // lines typed at a terminal would be, and has the console closed when the process ends.
 static void preparaConsole(Console *console)
 {
+    // Touched whole now: the pages of a block filled further and further by later reads would
+    // otherwise join the process one at a time, as if it grew.
+    memset(console->bloco, 0, sizeof console->bloco);
     console->inicio = 0;
     console->fim = 0;
     console->porEntrada = false;
@@ -316,6 +319,7 @@ int main()
     // writes, while a terminal keeps its line buffering. Output is flushed before every wait
     // for input all the same (leLinha).
     char saida[1 << 16];
+    memset(saida, 0, sizeof saida); // touched whole now, like the console's block
     if (isatty(STDOUT_FILENO) == 0)
         static_cast<void>(setvbuf(stdout, saida, _IOFBF, sizeof saida)); // else stays as it was
     printf("%c[0m", ESC);

@@ -102,9 +102,13 @@ class Console(T.Dialogo):
             f.write(entrada)
             f.seek(0)
             registro = os.path.join(self.pasta, "strace.log")
+            # A leak checker cannot work under ptrace: a sanitized build leaves it off here.
+            ambiente = dict(os.environ)
+            ambiente["ASAN_OPTIONS"] = ":".join(
+                filter(None, [ambiente.get("ASAN_OPTIONS"), "detect_leaks=0"]))
             r = subprocess.run([strace, "-qq", "-e", "trace=read", "-o", registro, T.PROGRAMA],
                                stdin=f, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               cwd=self.pasta, timeout=60)
+                               cwd=self.pasta, timeout=60, env=ambiente)
         self.assertEqual(r.returncode, 0, r.stderr[-300:])
         self.assertEqual(r.stdout.count(T.NAO_ENCONTRADA[0]), 43690)
         with open(registro) as log:

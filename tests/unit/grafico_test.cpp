@@ -169,10 +169,11 @@ TEST(Listagem, ContagemLargaPorExtenso)
             buscaAVL(raiz, &chave)->repeticoes = contagem;
         }
         std::string numero = std::to_string(contagem);
-        std::string esperado = "\n\xbb\xbbPalavra: \"a\"\n\xbb\xbbRepeticoes: [" + numero +
-                               "]\n\n\xbbPalavra: \"b\"\n\xbbRepeticoes: [0]\n" +
-                               "\nPalavra: \"d\"\nRepeticoes: [" + numero + "]\n" +
-                               "\n\xbbPalavra: \"f\"\n\xbbRepeticoes: [0]\n";
+        std::string esperado = "\n\xbb\xbbPalavra: \"a\"\n\xbb\xbbRepeticoes: [";
+        esperado += numero;
+        esperado += "]\n\n\xbbPalavra: \"b\"\n\xbbRepeticoes: [0]\n\nPalavra: \"d\"\nRepeticoes: [";
+        esperado += numero;
+        esperado += "]\n\n\xbbPalavra: \"f\"\n\xbbRepeticoes: [0]\n";
         EXPECT_EQ(lista(raiz, 1000), esperado);
         desalocaAVL(raiz);
     }

@@ -115,6 +115,18 @@ class Console(T.Dialogo):
             leituras = sum(1 for linha in log if linha.startswith("read(0,"))
         self.assertLessEqual(leituras, 3 * blocos, "%d reads of standard input" % leituras)
 
+    def test_resto_do_arquivo_para_o_proximo(self):
+        # Input from a file is left where the program stopped reading, after the line of its
+        # last entry, as a terminal's would be: what follows is the next program's to read.
+        with tempfile.TemporaryFile(dir=self.pasta) as f:
+            f.write(b"1 t.txt\n0\nresto 1\nresto 2\n")
+            f.seek(0)
+            r = subprocess.run(["sh", "-c", '"$0"; echo "---"; cat', T.PROGRAMA], stdin=f,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=self.pasta,
+                               timeout=T.ESPERA)
+        T.confere(self, r.stdout, junta(CARREGADO, b"---\nresto 1\nresto 2\n"))
+        self.assertEqual(r.returncode, 0)
+
     def saida_para(self, entrada, saida):
         """Runs one session with standard output given by saida (a descriptor, or None for a
         closed one); returns (status, error output)."""

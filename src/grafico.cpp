@@ -47,14 +47,14 @@ int leNumero(int *valor)
     return NUMERO_LIDO;
 }
 
-int Menu(int64_t totalElementos, int arquivosInseridos)
+int Menu(int64_t totalElementos, int64_t arquivosInseridos)
 {
     printf("%c[1;7m", ESC);
     printf("\n\n\n\n\n    -= ARVORE DE BUSCA AVL =-   \n");
     printf("%c[0m", ESC);
     printf(" ------------------------------\n");
     printf(" Total de Elementos: %" PRId64 "\n", totalElementos);
-    printf(" Arquivos Inseridos: %d\n", arquivosInseridos);
+    printf(" Arquivos Inseridos: %" PRId64 "\n", arquivosInseridos);
     printf(",------------------------------,\n");
     printf("| [1] Inserir Arquivo de Dados |\n");
     printf("| [2] Buscar  Palavra          |\n");

@@ -23,7 +23,7 @@ int leNumero(int *valor);
 
 // Draws the menu with the two counters and reads the reply. Returns the option as typed,
 // OPCAO_INVALIDA for an entry that is no int, and 0 (leave) when input has ended.
-int Menu(int64_t totalElementos, int arquivosInseridos);
+int Menu(int64_t totalElementos, int64_t arquivosInseridos);
 
 // Information banner: texto highlighted on a line of its own.
 void Msg(const char *texto);

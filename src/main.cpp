@@ -40,13 +40,13 @@ constexpr int ESC = 27; // escape character of the control sequences
  * seeing a difference, and a long entry no longer costs a call per byte.
  */
 struct Console {
-    char bloco[1 << 16];    // bytes read from descriptor 0
-    size_t inicio;          // the first of them not yet handed to stdio
-    size_t fim;             // the end of those read
-    bool porEntrada;        // stdio has read unbuffered: hand over one entry at a time
-    bool semBuffer;         // stdio reads unbuffered now
-    char bufferStdio[8192]; // standard input's buffer once it is buffered again
-    int erroSaida;          // errno of the first failed write of standard output; 0: none
+    char bloco[1 << 16];      // bytes read from descriptor 0
+    size_t inicio;            // the first of them not yet handed to stdio
+    size_t fim;               // the end of those read
+    bool porEntrada;          // stdio has read unbuffered: hand over one entry at a time
+    bool semBuffer;           // stdio reads unbuffered now
+    char bufferStdio[BUFSIZ]; // standard input's buffer once it is buffered again
+    int erroSaida;            // errno of the first failed write of standard output; 0: none
 };
 
 // Flushes standard output, keeping the reason of its first failure in *console.
@@ -216,7 +216,7 @@ int leMaxRows(void)
 }
 
 // Option 1: loads a file, inserts its words and reports the comparisons and the time they took.
-static void insereArquivo(NoArvore **raiz, int64_t *totalElementos, int *arquivosInseridos,
+static void insereArquivo(NoArvore **raiz, int64_t *totalElementos, int64_t *arquivosInseridos,
                           Cronometro *cronometro, int *comparacoes)
 {
     resetTempo(cronometro);
@@ -273,7 +273,7 @@ static void removePalavra(NoArvore **raiz, int64_t *totalElementos)
 }
 
 // Option 4: empties the index and both counters, then erases the display.
-static void limpaArvore(NoArvore **raiz, int64_t *totalElementos, int *arquivosInseridos)
+static void limpaArvore(NoArvore **raiz, int64_t *totalElementos, int64_t *arquivosInseridos)
 {
     desalocaAVL(*raiz);
     criaArvoreAVL(raiz);
@@ -302,11 +302,12 @@ static void imprimeDados(const NoArvore *raiz)
 
 int main()
 {
-    // Word occurrences in the index: 64 bits, since 512 files at the size limit already hold
-    // 2^31 of them. The file count and a file's comparisons cannot come near 2^31.
-    int64_t totalElementos = 0;
-    int arquivosInseridos = 0; // files inserted since start-up or the last clear
-    NoArvore *raiz;            // the index
+    // Both counters in 64 bits: 512 files at the size limit already hold 2^31 words, and a
+    // script can load an empty file 2^31 times in a few hours. A file's comparisons stay far
+    // below 2^31: at most 4194304 words, each at most 130 on a path of at most 64 nodes.
+    int64_t totalElementos = 0;    // word occurrences in the index
+    int64_t arquivosInseridos = 0; // files inserted since start-up or the last clear
+    NoArvore *raiz;                // the index
     criaArvoreAVL(&raiz);
     Cronometro cronometro = {}; // sums the insertion time of one file
     int comparacoes = 0;        // word comparisons of one file's insertions

@@ -78,10 +78,10 @@ TEST(Banners, BytesExatos)
 
 TEST(Menu, TotalLargoComoEh)
 {
-    // The element total in full, past 2^31 and 2^32; the file count as ever.
+    // Both counters in full, past 2^31 and 2^32.
     struct {
         int64_t total;
-        int arquivos;
+        int64_t arquivos;
         const char *linhas;
     } casos[] = {
         {0, 0, " Total de Elementos: 0\n Arquivos Inseridos: 0\n"},
@@ -91,6 +91,7 @@ TEST(Menu, TotalLargoComoEh)
          " Total de Elementos: 4294967301\n Arquivos Inseridos: 1024\n"},
         {INT64_MAX, INT32_MAX,
          " Total de Elementos: 9223372036854775807\n Arquivos Inseridos: 2147483647\n"},
+        {3, int64_t{1} << 31, " Total de Elementos: 3\n Arquivos Inseridos: 2147483648\n"},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.total);

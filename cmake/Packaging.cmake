@@ -1,25 +1,49 @@
-# Installation of the manual page, and the Debian package built by `cpack -G DEB` from the
-# install tree: /usr/bin/contavoc and /usr/share/man/man1/contavoc.1.gz.
+# Installation of the manual page and of the package's documents, and the Debian package built
+# by `cpack -G DEB` from the install tree: /usr/bin/contavoc, /usr/share/man/man1/contavoc.1.gz
+# and, in /usr/share/doc/contavoc, the licence as copyright and changelog.Debian.gz; lintian's
+# overrides for the package in /usr/share/lintian/overrides/contavoc.
 include(GNUInstallDirs)
 
-# The manual is installed gzip-compressed, as Debian installs manual pages; -n leaves the name
-# and time out of the header, so the same page always gives the same bytes.
+# Installs source under the name `name` in destination, gzip-compressed as Debian installs
+# manual pages and changelogs; -n leaves the name and time out of the header, so the same
+# source always gives the same bytes. Without gzip the file is installed as it is.
 find_program(CONTAVOC_GZIP gzip)
-set(manual_source ${PROJECT_SOURCE_DIR}/contavoc.1)
-if(CONTAVOC_GZIP)
-  set(manual ${PROJECT_BINARY_DIR}/man/contavoc.1.gz)
-  add_custom_command(OUTPUT ${manual}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-    COMMAND ${CMAKE_COMMAND} -E copy ${manual_source} ${PROJECT_BINARY_DIR}/man/contavoc.1
-    COMMAND ${CONTAVOC_GZIP} -9 -n -f ${PROJECT_BINARY_DIR}/man/contavoc.1
-    DEPENDS ${manual_source}
-    COMMENT "Manual page contavoc.1.gz"
+function(contavoc_install_gzipped source name destination)
+  if(NOT CONTAVOC_GZIP)
+    install(FILES ${source} DESTINATION ${destination} RENAME ${name})
+    return()
+  endif()
+  set(dir ${PROJECT_BINARY_DIR}/gz/${destination})
+  add_custom_command(OUTPUT ${dir}/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${dir}/${name}
+    COMMAND ${CONTAVOC_GZIP} -9 -n -f ${dir}/${name}
+    DEPENDS ${source}
+    COMMENT "Compressed ${name}.gz"
     VERBATIM)
-  add_custom_target(manual ALL DEPENDS ${manual})
-else()
-  set(manual ${manual_source})
-endif()
-install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  string(MAKE_C_IDENTIFIER "gz_${name}" target)
+  add_custom_target(${target} ALL DEPENDS ${dir}/${name}.gz)
+  install(FILES ${dir}/${name}.gz DESTINATION ${destination})
+endfunction()
+
+contavoc_install_gzipped(${PROJECT_SOURCE_DIR}/contavoc.1 contavoc.1 ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+# The package's version has a Debian revision (-1), so the changelog goes by the name that
+# Debian gives the changelog of such a package.
+contavoc_install_gzipped(${PROJECT_SOURCE_DIR}/cmake/changelog.Debian changelog.Debian
+  ${CMAKE_INSTALL_DOCDIR})
+# Tags of lintian that do not apply to this package, each with its reason.
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/contavoc.lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME contavoc)
+
+# A stripped install (the package's) also drops the compiler's identification, as Debian's
+# own packaging does: it is of no use at run time.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/contavoc\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME contavoc)

@@ -14,7 +14,7 @@
 
 // What the tree must hold for one word.
 struct Esperado {
-    int repeticoes;          // occurrences beyond the first
+    int64_t repeticoes;      // occurrences beyond the first
     const Verbete *registro; // the record seen for the word so far; nullptr until first seen
 };
 

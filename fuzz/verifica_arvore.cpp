@@ -168,10 +168,10 @@ void retira(Estado *estado, const std::string &palavra, bool doRegistro,
             chave = registro; // released by the removal: not read after it
     }
     int mudouAltura = -1; // every path must set it
-    int removidas = removeAVL(&estado->raiz, chave, &mudouAltura);
+    int64_t removidas = removeAVL(&estado->raiz, chave, &mudouAltura);
 
     auto esperado = estado->esperado.find(palavra);
-    int devidas = 0; // occurrences that must leave the index
+    int64_t devidas = 0; // occurrences that must leave the index
     if (esperado != estado->esperado.end()) {
         devidas = esperado->second.repeticoes + 1;
         estado->esperado.erase(esperado);

@@ -418,7 +418,7 @@ static NoArvore *retiraMaior(NoArvore **raiz, int *mudouAltura)
     return maior;
 }
 
-int removeAVL(NoArvore **raiz, const Verbete *chave, int *mudouAltura)
+int64_t removeAVL(NoArvore **raiz, const Verbete *chave, int *mudouAltura)
 {
     NoArvore *p = *raiz; // node whose subtree may hold the word
 
@@ -431,7 +431,7 @@ int removeAVL(NoArvore **raiz, const Verbete *chave, int *mudouAltura)
     // 2.-3. Search down, then apply the shrink rule on the way back.
     int ordem = strcmp(chave->termo, p->verbete->termo);
     if (ordem != 0) {
-        int removidas = removeAVL(ordem < 0 ? &p->esq : &p->dir, chave, mudouAltura);
+        int64_t removidas = removeAVL(ordem < 0 ? &p->esq : &p->dir, chave, mudouAltura);
         if (*mudouAltura) {
             if (ordem < 0)
                 encolheuEsquerda(raiz, mudouAltura);
@@ -442,7 +442,7 @@ int removeAVL(NoArvore **raiz, const Verbete *chave, int *mudouAltura)
     }
 
     // 4. P holds the word.
-    int removidas = p->verbete->repeticoes + 1; // occurrences that leave the index
+    int64_t removidas = p->verbete->repeticoes + 1; // occurrences that leave the index
 
     // 5. At most one child: it takes P's place.
     // 6. Two children: the predecessor (rightmost node of the left subtree) is unlinked and takes

@@ -2,10 +2,12 @@
 #ifndef ARVOREAVL_H
 #define ARVOREAVL_H
 
+#include <cstdint>
+
 // The record of one word. As a search or removal key only termo is read.
 struct Verbete {
-    char *termo;    // the word, zero-terminated
-    int repeticoes; // occurrences beyond the first
+    char *termo;        // the word, zero-terminated
+    int64_t repeticoes; // occurrences beyond the first: 64 bits, as the index's total
 };
 
 // Balance states: which subtree of a node is one level taller.
@@ -60,7 +62,7 @@ NoArvore *BalancearDireita(NoArvore *no, int *mudouAltura);
 // Removes chave's word with all its occurrences from the subtree in *raiz, rebalancing on the
 // way up. Returns the occurrences removed (repeticoes + 1), or 0 when the word is absent.
 // *mudouAltura: 1 if the subtree lost one level.
-int removeAVL(NoArvore **raiz, const Verbete *chave, int *mudouAltura);
+int64_t removeAVL(NoArvore **raiz, const Verbete *chave, int *mudouAltura);
 
 // Rebalance a node that leaned away from the side that has just shrunk; return the new top.
 // *mudouAltura stays 1 when the subtree ends one level shorter, else becomes 0.

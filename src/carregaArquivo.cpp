@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-int leEntrada(char **entrada)
+int leEntrada(char **entrada, size_t *tamanhoLido)
 {
     int c;
     do
@@ -38,6 +39,8 @@ int leEntrada(char **entrada)
         static_cast<void>(ungetc(c, stdin)); // one character just read always goes back
     texto[tamanho] = '\0';
     *entrada = texto;
+    if (tamanhoLido != NULL)
+        *tamanhoLido = tamanho;
     return ENTRADA_LIDA;
 }
 
@@ -104,13 +107,17 @@ static long leTudo(int fd, char *texto, long tamanho)
 char *carregaArquivo(void)
 {
     printf("\n\tNome do Arquivo: ");
-    char *nome = NULL; // the name as typed
-    int lida = leEntrada(&nome);
+    char *nome = NULL;        // the name as typed
+    size_t tamanhoDoNome = 0; // its length, zero bytes inside included
+    int lida = leEntrada(&nome, &tamanhoDoNome);
     if (lida == ENTRADA_FIM)
         falha("\nErro.: Nome do arquivo nao informado\n", NULL);
     if (lida == ENTRADA_SEM_MEMORIA)
         falha("\nErro.: Espaco em memoria insuficiente\n", NULL);
 
+    // A name with a zero byte inside names no file: the system would see only its start.
+    if (strlen(nome) != tamanhoDoNome)
+        falha("\nErro.: Nao foi possivel abrir %s\n", nome);
     long tamanho = 0; // the file's length in bytes
     int fd = abreArquivoRegular(nome, &tamanho);
     if (fd < 0)

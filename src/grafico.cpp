@@ -1,6 +1,7 @@
 #include "grafico.h"
 
 #include <cctype>
+#include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -46,14 +47,14 @@ int leNumero(int *valor)
     return NUMERO_LIDO;
 }
 
-int Menu(int totalElementos, int arquivosInseridos)
+int Menu(int64_t totalElementos, int64_t arquivosInseridos)
 {
     printf("%c[1;7m", ESC);
     printf("\n\n\n\n\n    -= ARVORE DE BUSCA AVL =-   \n");
     printf("%c[0m", ESC);
     printf(" ------------------------------\n");
-    printf(" Total de Elementos: %d\n", totalElementos);
-    printf(" Arquivos Inseridos: %d\n", arquivosInseridos);
+    printf(" Total de Elementos: %" PRId64 "\n", totalElementos);
+    printf(" Arquivos Inseridos: %" PRId64 "\n", arquivosInseridos);
     printf(",------------------------------,\n");
     printf("| [1] Inserir Arquivo de Dados |\n");
     printf("| [2] Buscar  Palavra          |\n");
@@ -113,9 +114,9 @@ static void marcaNivel(char *prefixo, int *nivel)
 }
 
 // Writes the decimal form of a non-negative valor at destino; returns the end of it.
-static char *escreveDecimal(char *destino, int valor)
+static char *escreveDecimal(char *destino, int64_t valor)
 {
-    char invertido[12]; // the digits, last one first
+    char invertido[20]; // the digits, last one first: 19 at most
     int n = 0;
     do {
         invertido[n++] = static_cast<char>('0' + valor % 10);
@@ -133,8 +134,8 @@ static char *copia(char *destino, const char *texto, size_t n)
     return destino + n;
 }
 
-// Writes one entry, the bytes of "\n%sPalavra: \"%s\"\n%sRepeticoes: [%d]\n" with prefixo (nivel
-// markers long), the word and its count. Assembled by hand and written in one piece, since the
+// Writes one entry, the bytes that "\n%sPalavra: \"%s\"\n%sRepeticoes: [%" PRId64 "]\n" gives
+// with prefixo (nivel markers long), the word and its count. Assembled by hand and written in one piece, since the
 // listing of a large index would otherwise spend its time parsing that format; an entry too long
 // for the line, or a negative count, goes through printf itself.
 static void imprimeEntrada(const char *prefixo, int nivel, const Verbete *verbete)
@@ -142,9 +143,10 @@ static void imprimeEntrada(const char *prefixo, int nivel, const Verbete *verbet
     char linha[192]; // a scanner word at any depth that a tree in memory can reach
     size_t marcas = static_cast<size_t>(nivel);
     size_t letras = strlen(verbete->termo);
-    if (verbete->repeticoes < 0 || 2 * marcas + letras + 40 > sizeof linha) {
-        printf("\n%sPalavra: \"%s\"\n%sRepeticoes: [%d]\n", prefixo, verbete->termo, prefixo,
-               verbete->repeticoes);
+    // 48: the entry's 28 fixed bytes, a count of up to 19 digits, one to spare
+    if (verbete->repeticoes < 0 || 2 * marcas + letras + 48 > sizeof linha) {
+        printf("\n%sPalavra: \"%s\"\n%sRepeticoes: [%" PRId64 "]\n", prefixo, verbete->termo,
+               prefixo, verbete->repeticoes);
         return;
     }
     char *fim = copia(linha, "\n", 1);

@@ -5,6 +5,7 @@
 #include "arvoreAVL.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // Level marker of the listing: the single raw byte 0xBB.
 constexpr char MARCA_NIVEL = static_cast<char>(0xBB);
@@ -23,7 +24,7 @@ int leNumero(int *valor);
 
 // Draws the menu with the two counters and reads the reply. Returns the option as typed,
 // OPCAO_INVALIDA for an entry that is no int, and 0 (leave) when input has ended.
-int Menu(int totalElementos, int arquivosInseridos);
+int Menu(int64_t totalElementos, int64_t arquivosInseridos);
 
 // Information banner: texto highlighted on a line of its own.
 void Msg(const char *texto);

@@ -13,7 +13,7 @@ compiler=()
 if command -v clang++ >/dev/null; then
   compiler=(-DCMAKE_CXX_COMPILER=clang++) # the plain build uses g++: a second compiler's view
 fi
-cmake -S . -B "$build" "${compiler[@]}" -DCONTAVOC_SANITIZE=ON -DCONTAVOC_WERROR=OFF \
+cmake -S . -B "$build" "${compiler[@]}" -DCONTAVOC_TESTS=ON -DCONTAVOC_SANITIZE=ON -DCONTAVOC_WERROR=OFF \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
 # The object libraries first: the deliverable objects are copies of theirs.
 cmake --build "$build" -j "$(nproc)" --target carregaArquivo_obj marcaRelogio_obj

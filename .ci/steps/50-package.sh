@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack, checks its control fields and contents, installs it on
-# this machine with apt-get (CI runs as root), runs a scripted session against the installed
+# Checks the manual, builds the Debian package with CPack, checks its control fields, its
+# contents, the program's hardening and what lintian says of it, installs it on this machine
+# with apt-get (CI runs as root), runs a scripted session against the installed
 # /usr/bin/contavoc, and removes the package again. The machine ends with exactly the packages
 # it had before, whether the step passes or fails. A scratch root made with `dpkg -x` would
 # not be an install: the package's dependencies and dpkg's own bookkeeping would go untested.
@@ -15,10 +16,17 @@ fail() {
   exit 1
 }
 
-# The manual renders without a single warning.
-warnings=$(groff -ww -man -z contavoc.1 2>&1)
-[ -z "$warnings" ] || fail "contavoc.1 has warnings:
+# The manual renders without a single warning, under groff (given its encoding, as man-db
+# gives it, and as it is) and under mandoc, and no source line is longer than 80 bytes.
+for render in "groff -ww -man -z -k" "groff -ww -man -z" "mandoc -Tlint"; do
+  warnings=$($render contavoc.1 2>&1) || fail "$render contavoc.1 failed:
 $warnings"
+  [ -z "$warnings" ] || fail "$render contavoc.1 has warnings:
+$warnings"
+done
+long=$(LC_ALL=C awk 'length($0) > 80 { print FILENAME ":" FNR ": " length($0) " bytes" }' contavoc.1)
+[ -z "$long" ] || fail "contavoc.1 has lines over 80 bytes:
+$long"
 
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DCONTAVOC_TESTS=OFF >/dev/null
 cmake --build "$out" -j >/dev/null
@@ -39,9 +47,41 @@ field() { dpkg-deb -f "$deb" "$1"; }
 field Depends | grep -Eq 'libc6 \(>= [0-9.]+\)' ||
   fail "Depends is '$(field Depends)', not what dpkg-shlibdeps finds"
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for f in ./usr/bin/contavoc ./usr/share/man/man1/contavoc.1.gz; do
+for f in ./usr/bin/contavoc ./usr/share/man/man1/contavoc.1.gz \
+  ./usr/share/doc/contavoc/copyright ./usr/share/doc/contavoc/changelog.Debian.gz \
+  ./usr/share/lintian/overrides/contavoc; do
   grep -qxF "$f" <<<"$contents" || fail "the package lacks $f"
 done
+unpacked=$(mktemp -d)
+dpkg-deb -x "$deb" "$unpacked"
+cmp -s LICENSE "$unpacked/usr/share/doc/contavoc/copyright" ||
+  fail "the package's copyright file is not LICENSE"
+changelog=$(zcat "$unpacked/usr/share/doc/contavoc/changelog.Debian.gz" |
+  dpkg-parsechangelog -l - -S Version)
+[ "$changelog" = "$(field Version)" ] ||
+  fail "the changelog's latest version is '$changelog', the package's '$(field Version)'"
+
+# The program is hardened: a position-independent executable, its relocations read-only and
+# bound at start-up, the stack protector and fortified library calls in it.
+binary=$unpacked/usr/bin/contavoc
+readelf -hW "$binary" | grep -q 'Type: *DYN' || fail "contavoc is not position-independent"
+readelf -dW "$binary" | grep -q 'FLAGS_1.*PIE' || fail "contavoc is not marked PIE"
+readelf -lW "$binary" | grep -q GNU_RELRO || fail "contavoc has no read-only relocations"
+readelf -dW "$binary" | grep -q 'BIND_NOW' || fail "contavoc does not bind at start-up"
+symbols=$(readelf --dyn-syms -W "$binary")
+grep -q '__stack_chk_fail' <<<"$symbols" || fail "contavoc has no stack protector"
+grep -Eq '__[a-z]+_chk' <<<"$(grep -v __stack_chk_fail <<<"$symbols")" ||
+  fail "contavoc calls no fortified function"
+rm -rf "$unpacked"
+
+# lintian finds nothing, not even information or pedantic tags: those that do not apply are
+# overridden, each with its reason, in cmake/contavoc.lintian-overrides.
+lintian=$(lintian -L '>=pedantic' --display-experimental "$deb" 2>&1) ||
+  fail "lintian failed:
+$lintian"
+tags=$(grep -E '^[EWIPX]: ' <<<"$lintian" || true)
+[ -z "$tags" ] || fail "lintian reports:
+$tags"
 
 # Install on this machine, and put everything back on the way out.
 [ "$(id -u)" -eq 0 ] || fail "installing the package needs root (CI runs as root)"

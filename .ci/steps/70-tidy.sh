@@ -8,7 +8,8 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 db=build-tidy
 
-options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
+options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+  -DCONTAVOC_TESTS=ON)
 [ -f fuzz/CMakeLists.txt ] && options+=(-DCONTAVOC_FUZZ=ON)
 [ -f bench/CMakeLists.txt ] && options+=(-DCONTAVOC_BENCH=ON)
 cmake -S . -B "$db" "${options[@]}" >/dev/null

@@ -9,6 +9,14 @@
 // fails and nothing is written. When ALLOCFAIL_PROGRAM is set, only a process of that name
 // (program_invocation_short_name) counts: a launcher such as valgrind, which passes the
 // preloading on to the program it starts, is left alone.
+//
+// With ALLOCFAIL_GUARD=1 every block from malloc, calloc or realloc also gets GUARDA bytes of a
+// known pattern behind the size asked for, checked when the block is released or reallocated and,
+// for blocks still held, when the process ends normally: a write past the end of a block (a
+// buffer one byte short) then ends the process with abort() after the line
+//   allocfail: a block of SIZE bytes written past its end
+// on standard error, without valgrind. Under valgrind, which sees such writes itself and would
+// see none inside the guard, it is left off.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +52,17 @@ Proximo proximo = {};
 bool armado = false;        // alvo has been read
 unsigned long alvo = 0;     // the call that fails; 0: none
 unsigned long chamadas = 0; // calls counted so far
+bool guardando = false;     // blocks get a guard behind them (ALLOCFAIL_GUARD=1)
+
+// The guarded blocks still held, by address, in a table of their own (no storage is asked for).
+constexpr size_t GUARDA = 16;          // bytes of the pattern behind a block
+constexpr unsigned char PADRAO = 0xA5; // their value
+struct Guardado {
+    void *bloco;    // nullptr: a free entry
+    size_t tamanho; // bytes asked for
+};
+constexpr size_t VAGAS = 1 << 14;
+Guardado guardados[VAGAS];
 
 void *daArena(size_t tamanho)
 {
@@ -62,11 +81,17 @@ bool ehDaArena(const void *p)
     return endereco >= inicio && endereco < inicio + sizeof arena;
 }
 
+// The process is the one named by ALLOCFAIL_PROGRAM (or none is named).
+bool ehOPrograma()
+{
+    const char *programa = getenv("ALLOCFAIL_PROGRAM");
+    return programa == nullptr || strcmp(programa, program_invocation_short_name) == 0;
+}
+
 // Reads ALLOCFAIL_NTH without asking for storage; 0 in a process that is not the one named.
 unsigned long leAlvo()
 {
-    const char *programa = getenv("ALLOCFAIL_PROGRAM");
-    if (programa != nullptr && strcmp(programa, program_invocation_short_name) != 0)
+    if (!ehOPrograma())
         return 0;
     const char *texto = getenv("ALLOCFAIL_NTH");
     unsigned long n = 0;
@@ -115,6 +140,8 @@ bool deveFalhar(const char *funcao, size_t tamanho, void *chamador)
         if (*program_invocation_short_name == '\0')
             return false;
         alvo = leAlvo();
+        const char *guarda = getenv("ALLOCFAIL_GUARD");
+        guardando = ehOPrograma() && guarda != nullptr && strcmp(guarda, "1") == 0;
         armado = true;
     }
     if (++chamadas != alvo)
@@ -139,6 +166,73 @@ bool deveFalhar(const char *funcao, size_t tamanho, void *chamador)
     return true;
 }
 
+// The entry of bloco in the table, or the free entry where it would go; nullptr when the table
+// is full.
+Guardado *vagaDe(const void *bloco)
+{
+    size_t i = (reinterpret_cast<uintptr_t>(bloco) >> 4) % VAGAS;
+    for (size_t passos = 0; passos < VAGAS; ++passos, i = (i + 1) % VAGAS) {
+        if (guardados[i].bloco == bloco || guardados[i].bloco == nullptr)
+            return &guardados[i];
+    }
+    return nullptr;
+}
+
+// Writes the guard behind a block of tamanho bytes and records it; a full table leaves the
+// block unguarded.
+void *guarda(void *bloco, size_t tamanho)
+{
+    if (bloco == nullptr)
+        return nullptr;
+    memset(static_cast<char *>(bloco) + tamanho, PADRAO, GUARDA);
+    Guardado *vaga = vagaDe(bloco);
+    if (vaga != nullptr)
+        *vaga = {bloco, tamanho};
+    return bloco;
+}
+
+// Ends the process when the guard behind the recorded block is not intact.
+void confereGuarda(const Guardado *guardado)
+{
+    const unsigned char *depois =
+        static_cast<const unsigned char *>(guardado->bloco) + guardado->tamanho;
+    for (size_t i = 0; i < GUARDA; ++i) {
+        if (depois[i] != PADRAO) {
+            escreve("allocfail: a block of ");
+            escreveNumero(guardado->tamanho, 10);
+            escreve(" bytes written past its end\n");
+            abort();
+        }
+    }
+}
+
+// Checks and forgets the record of bloco, if it is guarded; true when it was. Removal from the
+// linear-probing table moves the entries behind it up, so that every one stays reachable.
+bool esquece(const void *bloco)
+{
+    Guardado *vaga = vagaDe(bloco);
+    if (vaga == nullptr || vaga->bloco != bloco)
+        return false;
+    confereGuarda(vaga);
+    size_t i = static_cast<size_t>(vaga - guardados);
+    guardados[i].bloco = nullptr;
+    for (size_t j = (i + 1) % VAGAS; guardados[j].bloco != nullptr; j = (j + 1) % VAGAS) {
+        Guardado movido = guardados[j];
+        guardados[j].bloco = nullptr;
+        *vagaDe(movido.bloco) = movido;
+    }
+    return true;
+}
+
+// The blocks still held when the process ends normally are checked too.
+__attribute__((destructor)) void confereNoFim()
+{
+    for (const Guardado &guardado : guardados) {
+        if (guardado.bloco != nullptr)
+            confereGuarda(&guardado);
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -150,6 +244,8 @@ void *malloc(size_t tamanho)
     preparaProximo();
     if (deveFalhar("malloc", tamanho, __builtin_return_address(0)))
         return nullptr;
+    if (guardando && tamanho <= SIZE_MAX - GUARDA)
+        return guarda(proximo.malloc(tamanho + GUARDA), tamanho);
     return proximo.malloc(tamanho);
 }
 
@@ -163,6 +259,8 @@ void *calloc(size_t quantos, size_t tamanho)
     preparaProximo();
     if (deveFalhar("calloc", quantos * tamanho, __builtin_return_address(0)))
         return nullptr;
+    if (guardando && (tamanho == 0 || quantos <= (SIZE_MAX - GUARDA) / tamanho))
+        return guarda(proximo.calloc(1, quantos * tamanho + GUARDA), quantos * tamanho);
     return proximo.calloc(quantos, tamanho);
 }
 
@@ -180,6 +278,15 @@ void *realloc(void *bloco, size_t tamanho)
     }
     if (deveFalhar("realloc", tamanho, __builtin_return_address(0)))
         return nullptr;
+    Guardado *antes = bloco == nullptr ? nullptr : vagaDe(bloco);
+    size_t tamanhoAntes = antes != nullptr && antes->bloco == bloco ? antes->tamanho : 0;
+    bool guardado = bloco != nullptr && esquece(bloco); // its guard checked, its record gone
+    if ((guardado || (bloco == nullptr && guardando)) && tamanho <= SIZE_MAX - GUARDA) {
+        void *novo = proximo.realloc(bloco, tamanho + GUARDA);
+        if (novo == nullptr && guardado)
+            guarda(bloco, tamanhoAntes); // the old block stays, guarded as before
+        return guarda(novo, tamanho);
+    }
     return proximo.realloc(bloco, tamanho);
 }
 
@@ -196,6 +303,7 @@ void free(void *bloco)
     if (bloco == nullptr || ehDaArena(bloco) || procurando)
         return;
     preparaProximo();
+    static_cast<void>(esquece(bloco));
     proximo.free(bloco);
 }
 

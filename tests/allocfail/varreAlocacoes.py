@@ -74,8 +74,10 @@ RELATO = re.compile(r"allocfail: call (\d+) (malloc|calloc|realloc|aligned_alloc
 
 def executa(args, ordem, pasta, valgrind=None):
     """Runs the session with call number ordem failing (0: none); returns (status, out, err, log)."""
+    # Without valgrind the library's guards catch a write past the end of a block.
     env = dict(os.environ, ALLOCFAIL_NTH=str(ordem), LD_PRELOAD=args.library,
-               ALLOCFAIL_PROGRAM=os.path.basename(args.binary))
+               ALLOCFAIL_PROGRAM=os.path.basename(args.binary),
+               ALLOCFAIL_GUARD="0" if valgrind else "1")
     comando = [args.binary]
     registro = None
     if valgrind:

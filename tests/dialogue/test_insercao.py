@@ -2,6 +2,8 @@
 counters, what follows the name on its line, and the fatal ends of the loader."""
 
 import os
+import resource
+import subprocess
 
 import transcricao as T
 from transcricao import junta
@@ -110,15 +112,35 @@ class Insercao(T.Dialogo):
     def test_arquivo_no_limite(self):
         # 8388608 bytes load whole: the word in its last bytes is found. The file is a million
         # repeats of one word, whose insertion time is most likely above a thousandth, where
-        # the figure has three decimals.
+        # the figure has three decimals, and surely above zero: each interval is summed.
         repeticoes = (T.LIMITE_ARQUIVO - len(b"inicio ") - len(b"fim")) // len(b"palavra ")
         corpo = b"inicio " + b"palavra " * repeticoes
         self.arquivo("limite.txt", corpo + b" " * (T.LIMITE_ARQUIVO - len(corpo) - 3) + b"fim")
         # inicio costs 0, the first palavra 2, each repeat 4, fim 1
         comparacoes = 2 + 4 * (repeticoes - 1) + 1
         self.sessao(b"1 limite.txt\n2 fim\n0\n",
-                    junta(CARREGADO, T.relatorio(comparacoes), T.opcao(repeticoes + 2, 1),
+                    junta(CARREGADO, T.relatorio(comparacoes, T.TEMPO_MEDIDO),
+                          T.opcao(repeticoes + 2, 1),
                           T.PEDE_CHAVE, T.achada(b"fim", 0), T.opcao(repeticoes + 2, 1)))
+
+    def test_mais_arquivos_que_descritores(self):
+        # Each load gives its descriptor back: under a limit of 16 open files, 40 loads of one
+        # file all succeed.
+        self.arquivo("w.txt", b"b a c b\n")
+        esperado = junta(CARREGADO, T.relatorio(5), T.opcao(4, 1))
+        for vez in range(2, 41):
+            esperado = junta(esperado, T.PEDE_NOME, T.relatorio(11), T.opcao(4 * vez, vez))
+
+        def limita():
+            resource.setrlimit(resource.RLIMIT_NOFILE, (16, 16))
+
+        r = subprocess.run([T.PROGRAMA], input=b"1 w.txt\n" * 40 + b"0\n", cwd=self.pasta,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=T.ESPERA,
+                           preexec_fn=limita)
+        T.confere(self, r.stdout, esperado)
+        self.assertEqual(r.returncode, 0)
+        self.assertEqual(r.stderr, b"")
+
 
 if __name__ == "__main__":
     T.principal()

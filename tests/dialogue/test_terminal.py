@@ -7,7 +7,8 @@ Usage: test_terminal.py <path to contavoc>
 Every session has its own tmux server on a private socket, killed at the end whatever happens.
 Waits poll the screen and the process (it must be blocked reading its standard input) against
 a deadline; nothing relies on fixed sleeps. The level marker byte 0xBB is no valid UTF-8 on its
-own and tmux drops it, so the listing's prefixes are checked by the pipe tests, not here.
+own and tmux, a UTF-8 terminal, drops it; run under luit, which takes the program's output as
+ISO 8859-1, it shows as "»", and one case checks the listing's prefixes that way.
 """
 
 import os
@@ -109,7 +110,9 @@ def linhas_do_menu(total, arquivos):
 class Terminal:
     """One contavoc in a tmux pane of its own server."""
 
-    def __init__(self, programa, pasta):
+    def __init__(self, programa, pasta, envoltorio=()):
+        """contavoc started in the pane, under the command envoltorio (its arguments before the
+        program's) when one is given."""
         self.socket = "contavoc-teste-%d-%s" % (os.getpid(), secrets.token_hex(4))
         self.ambiente = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
         self.ambiente["TERM"] = "xterm-256color"  # CI has none; tmux wants one
@@ -118,13 +121,16 @@ class Terminal:
         for arquivo in (self.arquivo_pid, self.arquivo_status):
             if os.path.exists(arquivo):
                 os.remove(arquivo)
-        # The pane's shell waits for contavoc and writes down its status: tmux does not always
-        # reap a pane's process at once, so its own record of the status cannot be relied on.
+        # A shell waits for contavoc and writes down its status: tmux does not always reap a
+        # pane's process at once, so its own record of the status cannot be relied on; and a
+        # wrapper such as luit does not pass the status on, so that shell runs inside it.
         programa = "sh -c 'echo $$ > %s; exec env LANG=C LC_ALL=C %s'" % (
             shlex.quote(self.arquivo_pid), shlex.quote(programa))
+        guarda = "%s; echo $? > %s.tmp; mv %s.tmp %s" % (
+            programa, *[shlex.quote(self.arquivo_status)] * 3)
         # The pane then lingers a minute for the screen to be read, if nothing kills it first.
-        comando = "printf '%s\\n'; %s; echo $? > %s.tmp; mv %s.tmp %s; sleep 60" % (
-            ANTES, programa, *[shlex.quote(self.arquivo_status)] * 3)
+        comando = "printf '%s\\n'; %s sh -c %s; sleep 60" % (
+            ANTES, " ".join(shlex.quote(a) for a in envoltorio), shlex.quote(guarda))
         self.tmux("new-session", "-d", "-x", str(LARGURA), "-y", str(ALTURA), "-s", "cv", comando)
         try:
             prazo = time.monotonic() + PRAZO
@@ -247,6 +253,13 @@ class Terminal:
         self.tecla("Enter")
         return self.espera_menu(total, arquivos)
 
+    def sai(self, problemas):
+        """Option 0 at the menu: the program must end with status 0."""
+        self.digita("0")
+        self.tecla("Enter")
+        if (status := self.espera_fim()) != 0:
+            problemas.append("option 0 ended with status %d" % status)
+
     def espera_fim(self):
         prazo = time.monotonic() + PRAZO
         while (status := self.terminou()) is None:
@@ -334,10 +347,7 @@ def caso_menu_e_banner(programa, pasta):
         if sum("-= ARVORE DE BUSCA AVL =-" in x for x in textos) != 2:
             problemas.append("the first menu is no longer on the screen")
         confere_menu(problemas, tela, topo2)
-        t.digita("0")
-        t.tecla("Enter")
-        if (status := t.espera_fim()) != 0:
-            problemas.append("option 0 ended with status %d" % status)
+        t.sai(problemas)
     return problemas
 
 
@@ -390,10 +400,7 @@ def caso_busca_e_limpeza(programa, pasta):
             problemas.append("option 4 left text on the screen: %r"
                              % [x for x in textos[:topo] if x])
         confere_menu(problemas, t.tela(), topo)
-        t.digita("0")
-        t.tecla("Enter")
-        if (status := t.espera_fim()) != 0:
-            problemas.append("option 0 ended with status %d" % status)
+        t.sai(problemas)
     return problemas
 
 
@@ -467,10 +474,7 @@ def caso_pausa(programa, pasta):
         depois = listagem[max(i for i, x in enumerate(listagem) if "Palavra: " in x):]
         if sum("Tecle <ENTER>" in x for x in listagem) != 4 or any("Tecle" in x for x in depois):
             problemas.append("pauses not exactly between the five entries")
-        t.digita("0")
-        t.tecla("Enter")
-        if (status := t.espera_fim()) != 0:
-            problemas.append("option 0 ended with status %d" % status)
+        t.sai(problemas)
     return problemas
 
 
@@ -519,11 +523,50 @@ def caso_fim_da_entrada(programa, pasta):
     return problemas
 
 
+def caso_marcadores_sob_luit(programa, pasta):
+    """Under `luit -encoding ISO-8859-1`, in a UTF-8 locale, the whole listing on one page shows
+    each entry's two rows with one "»" per level above its node, the root's with none, and
+    nothing in place of a byte that could not be shown."""
+    problemas = []
+    arquivo = os.path.join(pasta, "quinze.txt")
+    texto = b"h d l b f j n a c e g i k m o o\n"  # a tree of four levels
+    with open(arquivo, "wb") as f:
+        f.write(texto)
+    palavras = m.palavras(texto)
+    arvore = m.Arvore()
+    m.carrega(arvore, palavras)
+    esperadas = []
+    for palavra, repeticoes, profundidade in arvore.em_ordem():
+        marcas = "\u00bb" * (profundidade - 1)
+        esperadas += [marcas + 'Palavra: "%s"' % palavra, marcas + "Repeticoes: [%d]" % repeticoes]
+    luit = ["env", "LC_ALL=C.UTF-8", "luit", "-encoding", "ISO-8859-1", "--"]
+    with Terminal(programa, pasta, luit) as t:
+        t.espera_menu(0, 0)
+        t.carrega(arquivo, len(palavras), 1)
+        t.digita("5")
+        t.tecla("Enter")
+        prompt = TAB + ">> Quantidade de linhas exibidas por vez:"
+        t.espera("the page-size prompt", lambda: t.textos()[t.cursor()[1]] == prompt)
+        t.digita("100")  # 33 entries a page: no pause
+        t.tecla("Enter")
+        t.espera_menu(len(palavras), 1)
+        historico = t.textos(historico=True)
+        inicio = max(i for i, x in enumerate(historico) if x.startswith(prompt))
+        vistas = [x for x in historico[inicio + 1:] if "Palavra: " in x or "Repeticoes: " in x]
+        if vistas != esperadas:
+            problemas.append("listing rows %r, expected %r" % (vistas, esperadas))
+        if any("\ufffd" in x for x in historico):
+            problemas.append("a byte shown as the replacement character")
+        t.sai(problemas)
+    return problemas
+
+
 CASOS = [
     ("menu, echo, empty line and error banner", caso_menu_e_banner),
     ("search, then option 4 erases the display", caso_busca_e_limpeza),
     ("the listing's pause waits for Enter", caso_pausa),
     ("end of input typed as Ctrl-D", caso_fim_da_entrada),
+    ("the level markers under luit", caso_marcadores_sob_luit),
 ]
 
 
@@ -532,9 +575,11 @@ def main():
         print("usage: test_terminal.py <path to contavoc>")
         return 2
     programa = os.path.abspath(sys.argv[1])
-    if shutil.which("tmux") is None:
-        print("test_terminal: tmux is not installed (bash .ci/install-deps.sh installs it)")
-        return 1
+    for ferramenta in ("tmux", "luit"):
+        if shutil.which(ferramenta) is None:
+            print("test_terminal: %s is not installed (bash .ci/install-deps.sh installs it)"
+                  % ferramenta)
+            return 1
     falhas = 0
     for nome, caso in CASOS:
         inicio = time.monotonic()

@@ -52,6 +52,9 @@ class _Variavel:
 # "0.000ddd" (or "0.001000", a value just below it rounded up), three decimals from there, so
 # never "0.000".
 TEMPO = _Variavel("TEMPO", rb"0\.000\d{3}s|0\.001000s|(?!0\.000s)\d+\.\d{3}s")
+# The same figure, known to be above zero: a large file's insertions take measurable time.
+TEMPO_MEDIDO = _Variavel("TEMPO_MEDIDO",
+                         rb"(?!0\.000000s)(?:" + TEMPO.padrao.pattern + rb")")
 # A count that a session does not check (the comparisons of a fixture loaded for a listing).
 NUMERO = _Variavel("NUMERO", rb"\d+(?=\s)")
 _INCOMPLETO = re.compile(rb"[0-9.]{0,20}")  # what may still grow into one of them
@@ -130,9 +133,9 @@ def achada(palavra, repeticoes):
 
 
 def relatorio(comparacoes, tempo=TEMPO):
-    """Insert report after the name prompt. comparacoes is a number or NUMERO; tempo is TEMPO
-    or the exact figure b"0.000000"."""
-    figura = tempo if tempo is TEMPO else tempo + b"s"
+    """Insert report after the name prompt. comparacoes is a number or NUMERO; tempo is TEMPO,
+    TEMPO_MEDIDO or the exact figure b"0.000000"."""
+    figura = tempo if isinstance(tempo, _Variavel) else tempo + b"s"
     contagem = comparacoes if comparacoes is NUMERO else b"%d" % comparacoes
     return junta(msg(b"Insercao Concluida"),
                  b"\t>> Numero total de comparacoes: ", contagem, b"\n",

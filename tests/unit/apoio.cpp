@@ -63,7 +63,7 @@ int verificaInvariantes(const NoArvore *no, std::string *motivo)
     return verifica(no, nullptr, nullptr, motivo);
 }
 
-static void coleta(const NoArvore *no, std::map<std::string, int> *palavras)
+static void coleta(const NoArvore *no, std::map<std::string, int64_t> *palavras)
 {
     if (no == nullptr)
         return;
@@ -72,9 +72,9 @@ static void coleta(const NoArvore *no, std::map<std::string, int> *palavras)
     coleta(no->dir, palavras);
 }
 
-std::map<std::string, int> conteudo(const NoArvore *no)
+std::map<std::string, int64_t> conteudo(const NoArvore *no)
 {
-    std::map<std::string, int> palavras;
+    std::map<std::string, int64_t> palavras;
     coleta(no, &palavras);
     return palavras;
 }
@@ -106,6 +106,14 @@ std::string arquivoTemporario(const std::string &conteudo)
         escritos += static_cast<size_t>(n);
     }
     close(fd);
+    return nome;
+}
+
+std::string pastaTemporaria()
+{
+    char nome[] = "/tmp/contavoc-teste-XXXXXX";
+    if (mkdtemp(nome) == nullptr)
+        abort();
     return nome;
 }
 

@@ -5,6 +5,7 @@
 
 #include "arvoreAVL.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,7 +19,7 @@ std::string forma(const NoArvore *no);
 int verificaInvariantes(const NoArvore *no, std::string *motivo);
 
 // The tree's words with their repeticoes, in order.
-std::map<std::string, int> conteudo(const NoArvore *no);
+std::map<std::string, int64_t> conteudo(const NoArvore *no);
 
 // Builds a tree from the words in order; the comparisons go to *comparacoes when given.
 NoArvore *arvoreDe(std::initializer_list<const char *> palavras, int *comparacoes = nullptr);
@@ -34,5 +35,8 @@ Resultado executa(const std::function<int()> &corpo, const std::string &entrada 
 
 // A fresh temporary file holding conteudo; returns its path.
 std::string arquivoTemporario(const std::string &conteudo);
+
+// A fresh private temporary directory; returns its path. The caller removes what it puts there.
+std::string pastaTemporaria();
 
 #endif

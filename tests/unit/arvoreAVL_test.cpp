@@ -62,7 +62,7 @@ TEST(Insercao, RepeticaoSoContaEMantemAForma)
     int comparacoes = 0;
     insereAVL(&raiz, "b", &mudouAltura, &comparacoes);
     EXPECT_EQ(mudouAltura, 0);
-    EXPECT_EQ(conteudo(raiz), (std::map<std::string, int>{{"a", 0}, {"b", 1}, {"c", 0}}));
+    EXPECT_EQ(conteudo(raiz), (std::map<std::string, int64_t>{{"a", 0}, {"b", 1}, {"c", 0}}));
     EXPECT_EQ(forma(raiz), "(a= b= c=)");
     desalocaAVL(raiz);
 
@@ -116,6 +116,27 @@ TEST(Busca, ChavesExatasApenas)
     EXPECT_EQ(buscaAVL(raiz, &chave), nullptr);
 }
 
+// A word's count goes past 2^31 and 2^32 without wrapping: a record that already holds a count
+// near those limits is raised by insertion and taken out whole by removal.
+TEST(Contagem, LargaNaoDaAVolta)
+{
+    const int64_t casos[] = {INT32_MAX - 1, INT32_MAX, UINT32_MAX - 1, INT64_MAX / 2};
+    for (int64_t inicial : casos) {
+        SCOPED_TRACE(inicial);
+        NoArvore *raiz = arvoreDe({"b", "a", "c"});
+        Verbete chave = {const_cast<char *>("b"), 0};
+        buscaAVL(raiz, &chave)->repeticoes = inicial;
+        int mudouAltura = 0;
+        int comparacoes = 0;
+        insereAVL(&raiz, "b", &mudouAltura, &comparacoes);
+        insereAVL(&raiz, "b", &mudouAltura, &comparacoes);
+        EXPECT_EQ(buscaAVL(raiz, &chave)->repeticoes, inicial + 2);
+        EXPECT_EQ(removeAVL(&raiz, &chave, &mudouAltura), inicial + 3);
+        EXPECT_EQ(conteudo(raiz), (std::map<std::string, int64_t>{{"a", 0}, {"c", 0}}));
+        desalocaAVL(raiz);
+    }
+}
+
 TEST(Rotacao, MoveOSubarvoreDoMeioEPreservaAOrdem)
 {
     NoArvore *raiz = arvoreDe({"b", "a", "d", "c", "e"}); // b over a and d(c, e)
@@ -125,7 +146,7 @@ TEST(Rotacao, MoveOSubarvoreDoMeioEPreservaAOrdem)
     EXPECT_STREQ(topo->verbete->termo, "d");
     EXPECT_EQ(antigo->dir, meio);
     EXPECT_EQ(topo->esq, antigo);
-    std::map<std::string, int> esperado = {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}, {"e", 0}};
+    std::map<std::string, int64_t> esperado = {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}, {"e", 0}};
     EXPECT_EQ(conteudo(topo), esperado);
     NoArvore *volta = rotacaoDireita(topo);
     EXPECT_EQ(volta, antigo);
@@ -189,7 +210,7 @@ TEST(Remocao, ContaGuardadaAoSubirOPredecessorEVariosNiveis)
     int mudouAltura = 0;
     Verbete b = {const_cast<char *>("b"), 0};
     EXPECT_EQ(removeAVL(&raiz, &b, &mudouAltura), 1);
-    EXPECT_EQ(conteudo(raiz), (std::map<std::string, int>{{"a", 2}, {"c", 1}}));
+    EXPECT_EQ(conteudo(raiz), (std::map<std::string, int64_t>{{"a", 2}, {"c", 1}}));
     Verbete a = {const_cast<char *>("a"), 0};
     EXPECT_EQ(removeAVL(&raiz, &a, &mudouAltura), 3);
     EXPECT_EQ(removeAVL(&raiz, &a, &mudouAltura), 0);
@@ -205,6 +226,30 @@ TEST(Remocao, ContaGuardadaAoSubirOPredecessorEVariosNiveis)
     EXPECT_EQ(mudouAltura, 1);
     EXPECT_EQ(forma(raiz), "(((a= b< .) c< d=) e= ((f= g< .) h= (i= j= k=)))"); // at k, then h
     desalocaAVL(raiz);
+}
+
+TEST(Insercao, ArvoreFundaDePalavrasEmOrdem)
+{
+    // 1100000 distinct words in ascending order build a tree of height 21: every descent of
+    // that depth must be walked, however a limit on the path is set. Run apart, since a
+    // refused path ends the process.
+    Resultado r = executa([] {
+        NoArvore *raiz;
+        criaArvoreAVL(&raiz);
+        char palavra[] = "aaaaa";
+        int mudouAltura = 0;
+        int comparacoes = 0;
+        for (int i = 0; i < 1100000; ++i) {
+            insereAVL(&raiz, palavra, &mudouAltura, &comparacoes);
+            for (int letra = 4; letra >= 0 && ++palavra[letra] > 'z'; --letra)
+                palavra[letra] = 'a'; // the next word in order
+        }
+        int altura = verificaInvariantes(raiz, nullptr);
+        desalocaAVL(raiz);
+        return altura == 21 ? 0 : 2;
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.saida, "");
 }
 
 // Cost of inserting palavra into the tree as it stands: 1 per left turn, 2 per right turn or
@@ -259,7 +304,7 @@ TEST(Aleatorio, InsercoesERemocoesContraUmMapa)
                 std::string motivo;
                 ASSERT_EQ(antes - verificaInvariantes(raiz, &motivo), mudouAltura) << motivo;
             }
-            std::map<std::string, int> esperado;
+            std::map<std::string, int64_t> esperado;
             for (const auto &[p, n] : referencia)
                 esperado[p] = n - 1;
             ASSERT_EQ(conteudo(raiz), esperado);
@@ -306,7 +351,7 @@ TEST(Aleatorio, ComprimentosEDiferencasEmCadaPosicao)
     }
     std::string motivo;
     EXPECT_GE(verificaInvariantes(raiz, &motivo), 0) << motivo;
-    std::map<std::string, int> esperado;
+    std::map<std::string, int64_t> esperado;
     for (const auto &[p, n] : referencia)
         esperado[p] = n - 1;
     EXPECT_EQ(conteudo(raiz), esperado);
@@ -342,9 +387,10 @@ TEST(Armazenamento, BlocoLiberadoServeAProximaPalavraDoMesmoTamanho)
     EXPECT_EQ(noDe(raiz, "zzzzzzzzzzzzzzzzzzzz"), comprido);
     EXPECT_EQ(noDe(raiz, "d"), curto);
     EXPECT_STREQ(noDe(raiz, "d")->verbete->termo, "d");
-    EXPECT_EQ(
-        conteudo(raiz),
-        (std::map<std::string, int>{{"d", 0}, {"m", 0}, {"x", 0}, {"zzzzzzzzzzzzzzzzzzzz", 0}}));
+    EXPECT_EQ(conteudo(raiz), (std::map<std::string, int64_t>{{"d", 0},
+                                                              {"m", 0},
+                                                              {"x", 0},
+                                                              {"zzzzzzzzzzzzzzzzzzzz", 0}}));
     desalocaAVL(raiz);
 }
 

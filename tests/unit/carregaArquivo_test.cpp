@@ -56,7 +56,8 @@ TEST(Carregador, TextoIgualAoArquivo)
 TEST(Carregador, LeituraDoNome)
 {
     std::string arquivo = arquivoTemporario("conteudo");
-    std::string longo = "/tmp/" + std::string(200, 'n');
+    std::string pasta = pastaTemporaria(); // another suite may run the same test at once
+    std::string longo = pasta + "/" + std::string(200, 'n');
     FILE *f = fopen(longo.c_str(), "w");
     ASSERT_NE(f, nullptr);
     fputs("longo", f);
@@ -77,6 +78,7 @@ TEST(Carregador, LeituraDoNome)
         EXPECT_EQ(r.saida, PROMPT);
     }
     unlink(longo.c_str());
+    rmdir(pasta.c_str());
 
     // Only the first word is the name: the rest stays for the next read.
     Resultado r = executa(
@@ -104,14 +106,28 @@ TEST(Carregador, ArquivoQueEncolheTrazSoOQueFoiLido)
     struct stat info;
     ASSERT_EQ(stat(nome, &info), 0);
     ASSERT_GT(info.st_size, static_cast<off_t>(n));
-    Resultado r = carrega(std::string(nome) + "\n", std::string(conteudo, n));
+    // A file of the same size loaded and released first leaves its bytes in the storage that
+    // the short file then gets: none of them may show through after what arrived.
+    std::string antes = arquivoTemporario(std::string(static_cast<size_t>(info.st_size), 'y'));
+    std::string esperado(conteudo, n);
+    Resultado r = executa(
+        [&esperado] {
+            free(carregaArquivo());
+            char *texto = carregaArquivo();
+            int igual = memcmp(texto, esperado.c_str(), esperado.size() + 1) == 0;
+            free(texto);
+            return igual ? 0 : 2;
+        },
+        antes + "\n" + nome + "\n");
     EXPECT_EQ(r.status, 0);
+    unlink(antes.c_str());
 }
 
 TEST(Carregador, FalhasEncerramComStatus1)
 {
     std::string grande = arquivoTemporario(std::string(8388609, 'x'));
-    std::string fifo = "/tmp/contavoc-teste-fifo-" + std::to_string(getpid());
+    std::string pasta = pastaTemporaria();
+    std::string fifo = pasta + "/fila";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct {
         const char *nome;
@@ -135,6 +151,7 @@ TEST(Carregador, FalhasEncerramComStatus1)
     }
     unlink(grande.c_str());
     unlink(fifo.c_str());
+    rmdir(pasta.c_str());
 }
 
 } // namespace

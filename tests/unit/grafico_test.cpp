@@ -77,6 +77,35 @@ TEST(Banners, BytesExatos)
     }
 }
 
+TEST(Menu, TotalLargoComoEh)
+{
+    // Both counters in full, past 2^31 and 2^32.
+    struct {
+        int64_t total;
+        int64_t arquivos;
+        const char *linhas;
+    } casos[] = {
+        {0, 0, " Total de Elementos: 0\n Arquivos Inseridos: 0\n"},
+        {INT32_MAX, 511, " Total de Elementos: 2147483647\n Arquivos Inseridos: 511\n"},
+        {int64_t{1} << 31, 512, " Total de Elementos: 2147483648\n Arquivos Inseridos: 512\n"},
+        {(int64_t{1} << 32) + 5, 1024,
+         " Total de Elementos: 4294967301\n Arquivos Inseridos: 1024\n"},
+        {INT64_MAX, INT32_MAX,
+         " Total de Elementos: 9223372036854775807\n Arquivos Inseridos: 2147483647\n"},
+        {3, int64_t{1} << 31, " Total de Elementos: 3\n Arquivos Inseridos: 2147483648\n"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.total);
+        Resultado r =
+            executa([&caso] { return Menu(caso.total, caso.arquivos) == 3 ? 0 : 2; }, "3\n");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(
+            r.saida.find(std::string(" ------------------------------\n") + caso.linhas + ",---"),
+            std::string::npos)
+            << r.saida;
+    }
+}
+
 const std::string PAUSA = "\x1b[1;7m\n\n\tTecle <ENTER> para continuar\n\n\x1b[0m";
 
 // Lists the tree with linhasPorVez and standard input "entrada"; returns what was written.
@@ -126,6 +155,28 @@ TEST(Listagem, MarcadoresDeNivel)
         }
         EXPECT_EQ(fim, saida.size());
         EXPECT_EQ(achadas, caso.entradas);
+        desalocaAVL(raiz);
+    }
+}
+
+TEST(Listagem, ContagemLargaPorExtenso)
+{
+    // The count is written whole, however many digits it has, at the root and deep down alike.
+    const int64_t casos[] = {int64_t{1} << 31, UINT32_MAX + int64_t{1}, INT64_MAX};
+    for (int64_t contagem : casos) {
+        SCOPED_TRACE(contagem);
+        NoArvore *raiz = arvoreDe({"d", "b", "f", "a"});
+        for (const char *palavra : {"d", "a"}) {
+            Verbete chave = {const_cast<char *>(palavra), 0};
+            buscaAVL(raiz, &chave)->repeticoes = contagem;
+        }
+        std::string numero = std::to_string(contagem);
+        std::string esperado = "\n\xbb\xbbPalavra: \"a\"\n\xbb\xbbRepeticoes: [";
+        esperado += numero;
+        esperado += "]\n\n\xbbPalavra: \"b\"\n\xbbRepeticoes: [0]\n\nPalavra: \"d\"\nRepeticoes: [";
+        esperado += numero;
+        esperado += "]\n\n\xbbPalavra: \"f\"\n\xbbRepeticoes: [0]\n";
+        EXPECT_EQ(lista(raiz, 1000), esperado);
         desalocaAVL(raiz);
     }
 }

@@ -10,9 +10,9 @@ namespace {
 
 struct CasoTexto {
     const char *nome;
-    std::string texto;                   // may hold zero bytes: scanning stops at the first
-    int palavras;                        // returned count
-    std::map<std::string, int> esperado; // word -> repeticoes in a fresh tree
+    std::string texto;                       // may hold zero bytes: scanning stops at the first
+    int palavras;                            // returned count
+    std::map<std::string, int64_t> esperado; // word -> repeticoes in a fresh tree
 };
 
 std::string todosOsBytes()

@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""Counters past 2^31, end to end: a file of 4194304 times "a " (the loader's limit) loaded 513
+times. The element total and the count of "a" pass 2^31 at the 512th load, and the search, the
+listing, the removal and the menu must all show the true values; a 32-bit counter wraps there.
+
+Slow (minutes in a Release build, far longer under a sanitizer): it is kept out of the CTest run
+and run by .ci/steps/80-contagens-largas.sh.
+
+Usage: contagens_largas.py <path to contavoc>
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+PALAVRAS = 4194304  # words of one file: "a " fills the loader's 8388608 bytes
+CARGAS = 513
+PRAZO = 3600  # seconds the whole session may take
+
+
+def menu_com(total, arquivos):
+    return b" Total de Elementos: %d\n Arquivos Inseridos: %d\n" % (total, arquivos)
+
+
+def main():
+    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
+        print("usage: %s path/to/contavoc" % sys.argv[0])
+        return 2
+    programa = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory(prefix="contavoc-largas-") as pasta:
+        with open(os.path.join(pasta, "a.txt"), "wb") as f:
+            f.write(b"a " * PALAVRAS)
+        # Loads, then a search, a listing, the removal, a search of the empty index, the end.
+        entrada = b"1 a.txt\n" * CARGAS + b"2 a\n5 10\n3 a\n2\n0\n"
+        r = subprocess.run([programa], input=entrada, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, cwd=pasta, timeout=PRAZO)
+    saida = r.stdout
+    total = PALAVRAS * CARGAS
+    esperados = [
+        ("the total after 511 loads", menu_com(PALAVRAS * 511, 511)),
+        ("the total after 512 loads, 2^31", menu_com(PALAVRAS * 512, 512)),
+        ("the total after 513 loads", menu_com(total, CARGAS)),
+        ("the search answer", b"\n\tPalavra: a\n\tRepeticoes: %d\n" % (total - 1)),
+        ("the listing entry", b"\nPalavra: \"a\"\nRepeticoes: [%d]\n" % (total - 1)),
+        ("the removal and the total after it",
+         b"\tElemento removido com sucesso.\n\n\x1b[0m" + b"\x1b[1;7m\n\n\n\n\n"
+         b"    -= ARVORE DE BUSCA AVL =-   \n\x1b[0m ------------------------------\n"
+         + menu_com(0, CARGAS)),
+        ("the empty index after the removal", b"\t\aArvore Vazia!\n"),
+        # Comparisons of one file stay within int: the first load 2 per word but the first,
+        # every later one 2 per word.
+        ("the first load's comparisons", b"comparacoes: %d\n" % (2 * (PALAVRAS - 1))),
+        ("a later load's comparisons", b"comparacoes: %d\n" % (2 * PALAVRAS)),
+    ]
+    problemas = []
+    if r.returncode != 0:
+        problemas.append("exit status %d" % r.returncode)
+    if r.stderr:
+        problemas.append("standard error: %r" % r.stderr[:200])
+    for nome, texto in esperados:
+        if texto not in saida:
+            problemas.append("%s is missing: %r" % (nome, texto))
+    if b"Total de Elementos: -" in saida or b"Repeticoes: -" in saida:
+        problemas.append("a negative count")
+    if b"Elemento nao encontrado" in saida:
+        problemas.append("the removal answered \"Elemento nao encontrado!\"")
+    for p in problemas:
+        print("FAIL " + p)
+    if problemas:
+        return 1
+    print("contagens_largas: %d loads of %d words, every counter exact" % (CARGAS, PALAVRAS))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

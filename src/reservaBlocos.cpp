@@ -322,3 +322,8 @@ void liberaReserva(void *bloco)
     }
     devolveLasca(anfitria);
 }
+
+long blocosVivos(const void *bloco)
+{
+    return lascaDe(bloco)->reserva->vivos;
+}

@@ -394,4 +394,69 @@ TEST(Armazenamento, BlocoLiberadoServeAProximaPalavraDoMesmoTamanho)
     desalocaAVL(raiz);
 }
 
+// The walk that warms the paths of a batch reads the tree and changes nothing: not its shape,
+// states or counts, whatever the words (present, absent, beyond either end, sharing their first
+// eight letters with a node, longer than a key's 24 bytes) and however many of them.
+TEST(Aquecimento, NaoMudaAArvore)
+{
+    std::mt19937 gerador(3);
+    std::uniform_int_distribution<int> letra(0, 25);
+    std::vector<std::string> palavras;
+    NoArvore *raiz;
+    criaArvoreAVL(&raiz);
+    for (int i = 0; i < 40000; ++i) {
+        std::string palavra = i % 4 == 0 ? "comecemos" : "";
+        for (int n = 1 + i % 12; n > 0; --n)
+            palavra += static_cast<char>('a' + letra(gerador));
+        int mudouAltura = 0;
+        int comparacoes = 0;
+        insereAVL(&raiz, palavra.c_str(), &mudouAltura, &comparacoes);
+        palavras.push_back(palavra);
+    }
+    ASSERT_TRUE(caminhosAquecem(raiz));
+    const std::string antes = forma(raiz);
+    const std::map<std::string, int64_t> contagens = conteudo(raiz);
+
+    const std::vector<std::vector<std::string>> lotes = {
+        {palavras[0]},
+        {palavras[5], palavras[17], "comecemos", "comecemoz", palavras[39999], palavras[8]},
+        {"a", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", "m", "comecemosaaaaaaaaaaaaaaaaaaaaaaaaa"},
+        std::vector<std::string>(palavras.begin() + 100, palavras.begin() + 100 + LOTE_CAMINHOS),
+    };
+    for (const auto &lote : lotes) {
+        SCOPED_TRACE(lote[0]);
+        std::vector<const char *> textos;
+        for (const std::string &palavra : lote)
+            textos.push_back(palavra.c_str());
+        aqueceCaminhos(raiz, textos.data(), static_cast<int>(textos.size()));
+        EXPECT_TRUE(forma(raiz) == antes); // the strings are too long to print
+        EXPECT_EQ(conteudo(raiz), contagens);
+    }
+    desalocaAVL(raiz);
+}
+
+// Only a tree too large for a core's caches is worth the walk; an empty one never.
+TEST(Aquecimento, SoArvoresGrandes)
+{
+    const struct {
+        int nos;
+        bool aquece;
+    } casos[] = {{0, false}, {1, false}, {20000, false}, {40000, true}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nos);
+        NoArvore *raiz;
+        criaArvoreAVL(&raiz);
+        char palavra[] = "aaaaa";
+        int mudouAltura = 0;
+        int comparacoes = 0;
+        for (int i = 0; i < caso.nos; ++i) {
+            insereAVL(&raiz, palavra, &mudouAltura, &comparacoes);
+            for (int letra = 4; letra >= 0 && ++palavra[letra] > 'z'; --letra)
+                palavra[letra] = 'a'; // the next word in order
+        }
+        EXPECT_EQ(caminhosAquecem(raiz), caso.aquece);
+        desalocaAVL(raiz);
+    }
+}
+
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +99,81 @@ TEST(Scanner, TextoAusenteEncerra)
     });
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.saida, "\nErro.: Texto a ser processado eh nulo\n");
+}
+
+// A text of random words, enough distinct ones for the scanner to hand them over in batches
+// partway through, each followed by one separator; the words as the scanner yields them go to
+// *palavras. Every twelfth word repeats an earlier one; some share their first eight letters,
+// some are longer than the scanner keeps.
+std::string textoGrande(int quantas, unsigned semente, std::vector<std::string> *palavras)
+{
+    std::mt19937 gerador(semente);
+    std::uniform_int_distribution<int> letra(0, 25);
+    std::uniform_int_distribution<int> tamanho(1, 24);
+    const char *separadores[] = {" ", "\n", ", ", "-", "0"};
+    std::string texto;
+    for (int i = 0; i < quantas; ++i) {
+        std::string palavra;
+        if (i % 12 == 11) {
+            palavra = (*palavras)[gerador() % palavras->size()];
+        } else {
+            palavra = i % 5 == 0 ? "prefixos" : ""; // eight letters that many words share
+            for (int n = tamanho(gerador); n > 0; --n)
+                palavra += static_cast<char>((i % 3 == 0 ? 'A' : 'a') + letra(gerador));
+        }
+        texto += palavra + separadores[i % 5];
+        for (char &c : palavra)
+            c = static_cast<char>(c | 0x20);
+        palavras->push_back(palavra.substr(0, TAMANHO_MAXIMO_PALAVRA));
+    }
+    return texto;
+}
+
+// In a large tree the words are handed over in batches after a warming walk: the tree, its
+// counts and the comparisons must be those of inserting the same words one by one, whatever
+// the size of the last batch and however the text ends.
+TEST(Scanner, ArvoreGrandeComoPalavraAPalavra)
+{
+    const struct {
+        const char *nome;
+        int palavras;      // random words, each with its separator
+        std::string final; // bytes behind them; each yields the word "fim" before any zero byte
+    } casos[] = {
+        {"full batches", 40000, ""},
+        {"one more word", 40001, ""},
+        {"one short of a batch", 40015, ""},
+        {"last word at the end", 40007, "Fim"},
+        {"zero byte ends it", 40003, std::string("fim\0mais palavras", 17)},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        std::vector<std::string> palavras;
+        std::string texto = textoGrande(caso.palavras, 7, &palavras) + caso.final;
+        if (!caso.final.empty())
+            palavras.emplace_back("fim");
+
+        NoArvore *esperada;
+        criaArvoreAVL(&esperada);
+        int comparacoesEsperadas = 0;
+        for (const std::string &palavra : palavras) {
+            int mudouAltura = 0;
+            insereAVL(&esperada, palavra.c_str(), &mudouAltura, &comparacoesEsperadas);
+        }
+        ASSERT_TRUE(caminhosAquecem(esperada)); // the batches are really taken
+
+        NoArvore *raiz;
+        criaArvoreAVL(&raiz);
+        Cronometro cronometro = {};
+        resetTempo(&cronometro);
+        int comparacoes = 0;
+        EXPECT_EQ(processaTexto(texto.c_str(), &raiz, &cronometro, &comparacoes),
+                  static_cast<int>(palavras.size()));
+        EXPECT_EQ(comparacoes, comparacoesEsperadas);
+        EXPECT_EQ(conteudo(raiz), conteudo(esperada));
+        EXPECT_TRUE(forma(raiz) == forma(esperada)); // the strings are too long to print
+        desalocaAVL(raiz);
+        desalocaAVL(esperada);
+    }
 }
 
 } // namespace

@@ -131,4 +131,28 @@ TEST(Reserva, ReservasSeparadas)
     liberaReserva(outra[0].inicio);
 }
 
+// The reserve counts the blocks it holds: each request adds one, a block larger than a slab
+// included, each release takes one away, whichever slab it was in.
+TEST(Reserva, ContaOsBlocosVivos)
+{
+    const struct {
+        size_t pedidos;   // blocks of 64 bytes asked for behind the first
+        size_t liberados; // of them, released from the first on
+    } casos[] = {{0, 0}, {10, 3}, {70000, 0}, {70000, 69999}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.pedidos) + " less " + std::to_string(caso.liberados));
+        void *primeiro = alocaBloco(nullptr, 64);
+        std::vector<void *> blocos;
+        for (size_t i = 0; i < caso.pedidos; ++i)
+            blocos.push_back(alocaBloco(primeiro, 64));
+        void *grande = alocaBloco(primeiro, 3u << 20);
+        EXPECT_EQ(blocosVivos(primeiro), static_cast<long>(caso.pedidos) + 2);
+        for (size_t i = 0; i < caso.liberados; ++i)
+            liberaBloco(blocos[i], 64);
+        liberaBloco(grande, 3u << 20);
+        EXPECT_EQ(blocosVivos(primeiro), static_cast<long>(caso.pedidos - caso.liberados) + 1);
+        liberaReserva(primeiro);
+    }
+}
+
 } // namespace

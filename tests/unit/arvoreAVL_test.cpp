@@ -399,7 +399,7 @@ TEST(Armazenamento, BlocoLiberadoServeAProximaPalavraDoMesmoTamanho)
 // eight letters with a node, longer than a key's 24 bytes) and however many of them.
 TEST(Aquecimento, NaoMudaAArvore)
 {
-    std::mt19937 gerador(3);
+    std::mt19937 gerador(3); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same tree every run
     std::uniform_int_distribution<int> letra(0, 25);
     std::vector<std::string> palavras;
     NoArvore *raiz;
@@ -426,6 +426,7 @@ TEST(Aquecimento, NaoMudaAArvore)
     for (const auto &lote : lotes) {
         SCOPED_TRACE(lote[0]);
         std::vector<const char *> textos;
+        textos.reserve(lote.size());
         for (const std::string &palavra : lote)
             textos.push_back(palavra.c_str());
         aqueceCaminhos(raiz, textos.data(), static_cast<int>(textos.size()));

@@ -135,9 +135,9 @@ static char *copia(char *destino, const char *texto, size_t n)
 }
 
 // Writes one entry, the bytes that "\n%sPalavra: \"%s\"\n%sRepeticoes: [%" PRId64 "]\n" gives
-// with prefixo (nivel markers long), the word and its count. Assembled by hand and written in one piece, since the
-// listing of a large index would otherwise spend its time parsing that format; an entry too long
-// for the line, or a negative count, goes through printf itself.
+// with prefixo (nivel markers long), the word and its count. Assembled by hand and written in one
+// piece, since the listing of a large index would otherwise spend its time parsing that format;
+// an entry too long for the line, or a negative count, goes through printf itself.
 static void imprimeEntrada(const char *prefixo, int nivel, const Verbete *verbete)
 {
     char linha[192]; // a scanner word at any depth that a tree in memory can reach

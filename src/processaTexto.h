@@ -14,8 +14,8 @@ void consome(const char *palavra, NoArvore **raiz, Cronometro *cronometro, int *
 
 // Hands every word of texto (runs of A-Z a-z up to the first zero byte, lower-cased, first 20
 // letters kept) to consome, in order, and returns how many it handed over. Into a large tree the
-// words go a batch at a time, after the tree has warmed their paths (aqueceCaminhos). A NULL texto prints the message
-// and ends the process with status 1.
+// words go a batch at a time, after the tree has warmed their paths (aqueceCaminhos). A NULL
+// texto prints the message and ends the process with status 1.
 int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, int *comparacoes);
 
 #endif

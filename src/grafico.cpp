@@ -6,9 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-// Escape character, the argument of every control sequence's format.
-constexpr int ESC = 27;
-
 int leNumero(int *valor)
 {
     int c;
@@ -78,6 +75,16 @@ int Menu(int64_t totalElementos, int64_t arquivosInseridos)
     return opcao;
 }
 
+void atributosNormais(void)
+{
+    printf("%c[0m", ESC);
+}
+
+void apagaTela(void)
+{
+    printf("%c[2J", ESC);
+}
+
 void Msg(const char *texto)
 {
     printf("%c[1;7m", ESC);
@@ -94,7 +101,7 @@ void Erro(const char *texto)
 
 void trataImpressao(int *linhasUsadas, int linhasPorVez)
 {
-    *linhasUsadas += 3;
+    *linhasUsadas += LINHAS_POR_VERBETE;
     if (*linhasUsadas < linhasPorVez)
         return;
     Msg("Tecle <ENTER> para continuar");
@@ -102,7 +109,7 @@ void trataImpressao(int *linhasUsadas, int linhasPorVez)
     // so the pause waits for a key typed now.
     static_cast<void>(setvbuf(stdin, NULL, _IONBF, 0)); // buffered, it would only wait longer
     static_cast<void>(getchar());                       // the key itself means nothing
-    *linhasUsadas = 3;
+    *linhasUsadas = LINHAS_POR_VERBETE;
 }
 
 // Appends one marker to prefixo.
@@ -134,17 +141,24 @@ static char *copia(char *destino, const char *texto, size_t n)
     return destino + n;
 }
 
+// Bytes of an entry besides its two prefixes and its word: the 28 of "\n", "Palavra: \"",
+// "\"\n", "Repeticoes: [" and "]\n", a count of up to 19 digits, one to spare.
+constexpr size_t RESTO_VERBETE = 28 + 19 + 1;
+
+// Bytes of the line imprimeEntrada assembles: a word of 20 letters behind 62 markers, deeper than
+// any tree in memory reaches, with RESTO_VERBETE to spare.
+constexpr size_t TAMANHO_LINHA_VERBETE = 192;
+
 // Writes one entry, the bytes that "\n%sPalavra: \"%s\"\n%sRepeticoes: [%" PRId64 "]\n" gives
 // with prefixo (nivel markers long), the word and its count. Assembled by hand and written in one
 // piece, since the listing of a large index would otherwise spend its time parsing that format;
 // an entry too long for the line, or a negative count, goes through printf itself.
 static void imprimeEntrada(const char *prefixo, int nivel, const Verbete *verbete)
 {
-    char linha[192]; // a scanner word at any depth that a tree in memory can reach
+    char linha[TAMANHO_LINHA_VERBETE];
     size_t marcas = static_cast<size_t>(nivel);
     size_t letras = strlen(verbete->termo);
-    // 48: the entry's 28 fixed bytes, a count of up to 19 digits, one to spare
-    if (verbete->repeticoes < 0 || 2 * marcas + letras + 48 > sizeof linha) {
+    if (verbete->repeticoes < 0 || 2 * marcas + letras + RESTO_VERBETE > sizeof linha) {
         printf("\n%sPalavra: \"%s\"\n%sRepeticoes: [%" PRId64 "]\n", prefixo, verbete->termo,
                prefixo, verbete->repeticoes);
         return;

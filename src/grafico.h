@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Escape character, the argument of every control sequence's format.
+constexpr int ESC = 27;
+
 // Level marker of the listing: the single raw byte 0xBB.
 constexpr char MARCA_NIVEL = static_cast<char>(0xBB);
 
@@ -26,13 +29,22 @@ int leNumero(int *valor);
 // OPCAO_INVALIDA for an entry that is no int, and 0 (leave) when input has ended.
 int Menu(int64_t totalElementos, int64_t arquivosInseridos);
 
+// Turns the display's attributes (highlight, colour) off.
+void atributosNormais(void);
+
+// Erases the display.
+void apagaTela(void);
+
 // Information banner: texto highlighted on a line of its own.
 void Msg(const char *texto);
 
 // Error banner: texto on red after the bell.
 void Erro(const char *texto);
 
-// Counts the three lines of the entry about to be listed in *linhasUsadas; when the page of
+// Screen lines of one listed entry: an empty line, the word's and the count's.
+constexpr int LINHAS_POR_VERBETE = 3;
+
+// Counts the LINHAS_POR_VERBETE lines of the entry about to be listed in *linhasUsadas; when the page of
 // linhasPorVez lines is full, shows the pause banner, switches standard input to unbuffered and
 // waits for one character (or end of input), then starts a new page with that entry.
 void trataImpressao(int *linhasUsadas, int linhasPorVez);

@@ -1,0 +1,62 @@
+// The console: standard input and output through streams of the program's own, and the check
+// of standard output when the process ends.
+#ifndef CONSOLE_H
+#define CONSOLE_H
+
+#include <cstddef>
+#include <cstdio>
+
+// Bytes read from descriptor 0 at a time.
+constexpr size_t TAMANHO_BLOCO_ENTRADA = 1 << 16;
+
+// Bytes of standard output gathered before a write to a file or a pipe.
+constexpr size_t TAMANHO_BUFFER_SAIDA = 1 << 16;
+
+/*
+ * The console's state: one record for the life of the process, in the frame of main, handed to
+ * preparaConsole and retomaBuffer and to nothing else.
+ *
+ * Input is read from descriptor 0 in large blocks, yet stdio receives what an unbuffered read
+ * of a terminal in line mode would have consumed by the time the program stops reading. Until
+ * the first pause, one whole line per call, however its bytes arrive: the stream waits for the
+ * line feed (or the end of input) before it hands a line over. A line longer than stdio asks
+ * for goes in parts, and the pause's switch to unbuffered then also drops the parts not handed
+ * over yet. A terminal is the judge of its own lines: what one read of it returns ends a line.
+ * Once stdio has read unbuffered (one byte per call: the pause), one entry per call: the white
+ * space before it, the entry and the one white-space byte that ends it, which is the one a
+ * prompt puts back; an entry longer than stdio asks for goes in parts. Standard input can then
+ * be buffered again after a listing (retomaBuffer) without any prompt or pause seeing a
+ * difference. So the screen is the same whether the input arrives whole, a line at a time or a
+ * byte at a time.
+ *
+ * Output is written to descriptor 1 in full: a descriptor left non-blocking is waited for until
+ * it takes more. A terminal gets it line by line, a file or a pipe in large writes, and all of
+ * it is flushed before the program waits for input.
+ */
+struct Console {
+    char bloco[TAMANHO_BLOCO_ENTRADA];      // bytes read from descriptor 0
+    size_t inicio;                          // the first of them not yet handed to stdio
+    size_t fim;                             // the end of those read
+    bool terminal;                          // descriptor 0 is a terminal: each read ends a line
+    bool porEntrada;                        // stdio has read unbuffered: one entry at a time
+    bool semBuffer;                         // stdio reads unbuffered now
+    bool meioDaLinha;                       // a line was handed over only in part
+    bool dentroDaEntrada;                   // an entry was handed over without the byte after it
+    char bufferEntrada[BUFSIZ];             // standard input's buffer once it is buffered again
+    char bufferSaida[TAMANHO_BUFFER_SAIDA]; // standard output's buffer
+    int erroSaida; // errno of the first failed write or close of standard output; 0: none
+};
+
+// Replaces standard input and output by the console's streams and has the console closed when
+// the process ends (exit, or a return from main): a seekable input then gets back the bytes read
+// ahead and never handed over, so whatever reads it next starts where the program stopped;
+// standard output is flushed and closed, and when anything written to it was lost, the first
+// failure's reason goes to standard error and the process ends with status 1 whatever its
+// status was. False when there is no storage for the streams: nothing is replaced then.
+bool preparaConsole(Console *console);
+
+// Buffers standard input again when a pause left it unbuffered. Run after a listing, when the
+// pause has consumed its key and nothing is read ahead, so nothing is dropped.
+void retomaBuffer(Console *console);
+
+#endif

@@ -1,13 +1,17 @@
 """Standard input and output of any kind: input read in large blocks yet consumed a line (after a
-pause an entry) at a time, input left non-blocking, names with a zero byte, and output that
-cannot be written (a full device, a closed descriptor, a reader that goes away)."""
+pause an entry) at a time, whatever the pace of its writer; input and output left non-blocking;
+names with a zero byte; and output that cannot be written (a full device, a closed descriptor, a
+reader that goes away, a write or a close that fails)."""
 
 import errno
 import os
+import re
+import select
 import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 
 import transcricao as T
@@ -18,6 +22,87 @@ VERBETES = [(b"a", 1, 0), (b"b", 0, 0), (b"c", 1, 0)]
 CARREGADO = junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.relatorio(3), T.opcao(3, 1))
 LISTA_PAUSADA = junta(T.abre_listagem(), T.listagem(VERBETES, {1, 2, 3}))  # 3 lines a page
 FALHA_SAIDA = b"contavoc: nao foi possivel escrever a saida padrao: %s\n"
+
+# Four words, listed four lines a page: a pause before the second, third and fourth entry.
+TEXTO4 = b"casa gato rato sapo"
+CARREGADO4 = junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.relatorio(T.NUMERO), T.opcao(4, 1))
+LISTA4 = junta(T.abre_listagem(),
+               T.listagem([(b"casa", 1, 0), (b"gato", 0, 0), (b"rato", 1, 0), (b"sapo", 2, 0)],
+                          {2, 3, 4}))
+# The page-size line goes on after the number; three Enter presses pass the pauses.
+LISTA4_E_SAI = junta(CARREGADO4, LISTA4, T.opcao(4, 1))
+
+PAUSA_ENTRE_BYTES = 0.002  # seconds a slow writer waits before each byte
+
+
+def pedacos(entrada, modo):
+    """The input as a writer delivers it: whole, a line at a time, or a byte at a time."""
+    if modo == "whole":
+        return [entrada]
+    if modo == "lines":
+        return entrada.splitlines(keepends=True)
+    return [entrada[i:i + 1] for i in range(len(entrada))]
+
+
+def alimenta(pasta, partes, pausa, ambiente=None, prefixo=()):
+    """Runs contavoc with a pipe for standard input written part by part, pausa seconds before
+    each part; returns (status, stdout bytes, stderr bytes)."""
+    processo = subprocess.Popen(list(prefixo) + [T.PROGRAMA], stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=pasta,
+                                env=ambiente)
+
+    def escreve():
+        try:
+            for parte in partes:
+                time.sleep(pausa)
+                processo.stdin.write(parte)
+                processo.stdin.flush()
+        except BrokenPipeError:  # it ended before reading everything
+            pass
+        finally:
+            try:
+                processo.stdin.close()
+            except BrokenPipeError:
+                pass
+
+    escritor = threading.Thread(target=escreve)
+    escritor.start()
+    saida, erros = [], []
+    leitor = threading.Thread(target=lambda: erros.append(processo.stderr.read()))
+    leitor.start()
+    saida = processo.stdout.read()
+    escritor.join(T.ESPERA)
+    leitor.join(T.ESPERA)
+    status = processo.wait(timeout=T.ESPERA)
+    return status, saida, b"".join(erros)
+
+
+def sem_vazamentos_sob_ptrace():
+    """The environment for a run under strace: a leak checker cannot work under ptrace, so a
+    sanitized build leaves it off there."""
+    ambiente = dict(os.environ)
+    ambiente["ASAN_OPTIONS"] = ":".join(
+        filter(None, [ambiente.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    return ambiente
+
+
+def palavras_distintas(n):
+    """n distinct words of three or more letters, as a text."""
+    letras = "abcdefghijklmnopqrstuvwxyz"
+    palavras = []
+    for i in range(n):
+        palavra = ""
+        i += 26 * 26
+        while i:
+            palavra += letras[i % 26]
+            i //= 26
+        palavras.append(palavra)
+    return " ".join(palavras).encode() + b"\n"
+
+
+def sem_tempo(saida):
+    """The output with the insert report's time figure blanked, which differs from run to run."""
+    return re.sub(rb"gasto: [0-9.]+s", b"gasto: #s", saida)
 
 
 class Console(T.Dialogo):
@@ -152,6 +237,239 @@ class Console(T.Dialogo):
                     status, erros = self.saida_para(entrada, saida)
                     self.assertEqual(status, 1)
                     self.assertEqual(erros, FALHA_SAIDA % os.strerror(codigo).encode())
+
+    def test_mesma_tela_em_qualquer_ritmo(self):
+        # The same bytes give the same screen and status whether they arrive whole, a line at a
+        # time or a byte at a time: the first pause drops the rest of the page-size line however
+        # much of it has arrived, and after a pause entries go one at a time.
+        self.arquivo("t4.txt", TEXTO4)
+        casos = [
+            ("page-size line goes on", b"1 t4.txt\n5 4 junk\n\n\n\n0\n", LISTA4_E_SAI),
+            ("pause keys then entries", b"1 t.txt\n5 3\n\n\n\n" + b"5\n3 x\n\n2 b\n0\n",
+             junta(CARREGADO, LISTA_PAUSADA, T.opcao(3, 1), LISTA_PAUSADA, T.opcao(3, 1),
+                   T.PEDE_CHAVE, T.achada(b"b", 0), T.opcao(3, 1))),
+            ("entries after a listing", b"1 t.txt\n5 3 a b\n\n  x \n 2  c \n3 a 0\n",
+             junta(CARREGADO, LISTA_PAUSADA, T.opcao(3, 1), T.OPCAO_INVALIDA, T.opcao(3, 1),
+                   T.PEDE_CHAVE, T.achada(b"c", 0),
+                   T.opcao(3, 1), T.PEDE_CHAVE, T.REMOVIDO, T.opcao(2, 1))),
+            ("no line feed at the end", b"1 t4.txt\n5 4 junk\n\n\n\n2 gato",
+             junta(CARREGADO4, LISTA4, T.opcao(4, 1), T.PEDE_CHAVE, T.achada(b"gato", 0),
+                   T.opcao(4, 1))),
+        ]
+        for nome, entrada, esperado in casos:
+            for modo in ("whole", "lines", "bytes"):
+                with self.subTest(nome, modo=modo):
+                    status, saida, erros = alimenta(self.pasta, pedacos(entrada, modo),
+                                                    PAUSA_ENTRE_BYTES)
+                    T.confere(self, saida, esperado)
+                    self.assertEqual((status, erros), (0, b""))
+
+    def test_escritor_que_para_no_meio_da_linha(self):
+        # The writer stops for a fifth of a second in the middle of a line. After the page size,
+        # the pause still drops " junk" and its line feed, and the three empty lines pass the
+        # three pauses. After the page size's first digit once entries go one at a time, the
+        # pause still drops only the blank after the number, and "x" passes it.
+        self.arquivo("t4.txt", TEXTO4)
+        casos = [
+            ("line mode", [b"1 t4.txt\n5 4 ", b"junk\n\n\n\n0\n"], LISTA4_E_SAI),
+            ("entry mode", [b"1 t.txt\n5 3\n\n\n\n5\n3", b" x\n\n2 b\n0\n"],
+             junta(CARREGADO, LISTA_PAUSADA, T.opcao(3, 1), LISTA_PAUSADA, T.opcao(3, 1),
+                   T.PEDE_CHAVE, T.achada(b"b", 0), T.opcao(3, 1))),
+        ]
+        for nome, partes, esperado in casos:
+            with self.subTest(nome):
+                status, saida, erros = alimenta(self.pasta, partes, 0.2)
+                T.confere(self, saida, esperado)
+                self.assertEqual((status, erros), (0, b""))
+
+    def test_linha_mais_longa_que_o_buffer(self):
+        # Junk after the page size on a line longer than stdio's buffer, or than the console's
+        # block, is dropped whole by the first pause, whether the line arrives whole or in
+        # pieces that end anywhere in it.
+        self.arquivo("t4.txt", TEXTO4)
+        for tamanho in (9000, 70000):
+            entrada = b"1 t4.txt\n5 4 " + b"junk" * (tamanho // 4) + b"\n\n\n\n0\n"
+            with self.subTest(tamanho=tamanho):
+                self.sessao(entrada, LISTA4_E_SAI)
+                partes = [entrada[i:i + 997] for i in range(0, len(entrada), 997)]
+                status, saida, erros = alimenta(self.pasta, partes, PAUSA_ENTRE_BYTES)
+                T.confere(self, saida, LISTA4_E_SAI)
+                self.assertEqual((status, erros), (0, b""))
+
+    def lista_grande(self):
+        """Loads 17,576 distinct words and lists them in one page: about a megabyte of output.
+        Returns the input and the output of a session whose output goes to an ordinary pipe."""
+        self.arquivo("grande.txt", palavras_distintas(17576))
+        entrada = b"1 grande.txt\n5 1000000\n0\n"
+        status, saida, erros = T.canal_pipe(T.PROGRAMA, entrada, self.pasta)
+        self.assertEqual((status, erros), (0, b""))
+        self.assertGreater(len(saida), 900000)
+        return entrada, saida
+
+    def saida_nao_bloqueante(self, entrada, prefixo=()):
+        """Runs a session whose standard output is a non-blocking pipe that the test reads
+        slowly, 16 KiB at a time; returns (status, stdout bytes, stderr bytes, reads made)."""
+        leitura, escrita = os.pipe()
+        os.set_blocking(escrita, False)
+        processo = subprocess.Popen(list(prefixo) + [T.PROGRAMA], stdin=subprocess.PIPE,
+                                    stdout=escrita, stderr=subprocess.PIPE, cwd=self.pasta,
+                                    env=sem_vazamentos_sob_ptrace())
+        os.close(escrita)
+        processo.stdin.write(entrada)
+        processo.stdin.close()
+        saida, leituras = b"", 0
+        ate = time.monotonic() + T.ESPERA
+        while time.monotonic() < ate:
+            prontos, _, _ = select.select([leitura], [], [], ate - time.monotonic())
+            if not prontos:
+                break
+            dados = os.read(leitura, 16384)
+            if not dados:
+                break
+            saida += dados
+            leituras += 1
+            time.sleep(0.001)
+        os.close(leitura)
+        try:
+            status = processo.wait(timeout=T.ESPERA)
+        except subprocess.TimeoutExpired:
+            processo.kill()
+            processo.wait()
+            status = None
+        erros = processo.stderr.read()
+        processo.stderr.close()
+        return status, saida, erros, leituras
+
+    def test_saida_nao_bloqueante(self):
+        # A non-blocking pipe on standard output, read slowly: the listing of a megabyte arrives
+        # whole, and the session ends with status 0.
+        entrada, esperado = self.lista_grande()
+        status, saida, erros, _ = self.saida_nao_bloqueante(entrada)
+        self.assertEqual(sem_tempo(saida), sem_tempo(esperado), "%d of %d bytes arrived" % (
+            len(saida), len(esperado)))
+        self.assertEqual((status, erros), (0, b""))
+
+    def strace(self):
+        strace = shutil.which("strace")
+        if strace is None:
+            self.skipTest("strace is not installed")
+        return strace
+
+    def test_saida_nao_bloqueante_espera_sem_girar(self):
+        # A full non-blocking output is waited for, not written again at once: each write
+        # that finds the pipe full is followed by a wait, so there are no more of them than
+        # the slow reader's reads.
+        strace = self.strace()
+        entrada, esperado = self.lista_grande()
+        registro = os.path.join(self.pasta, "strace.log")
+        status, saida, erros, leituras = self.saida_nao_bloqueante(
+            entrada, [strace, "-qq", "-e", "trace=write", "-o", registro])
+        self.assertEqual(sem_tempo(saida), sem_tempo(esperado))
+        self.assertEqual((status, erros), (0, b""))
+        with open(registro) as log:
+            cheias = sum(1 for linha in log if linha.startswith("write(1,") and "EAGAIN" in linha)
+        self.assertLessEqual(cheias, leituras + 2,
+                             "%d writes found the pipe full, %d reads" % (cheias, leituras))
+
+    def entrada_nao_bloqueante(self, prefixo=()):
+        """Starts contavoc with a non-blocking pipe for standard input; returns the process
+        and the pipe's write end."""
+        leitura, escrita = os.pipe()
+        os.set_blocking(leitura, False)
+        processo = subprocess.Popen(list(prefixo) + [T.PROGRAMA], stdin=leitura,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                    cwd=self.pasta, env=sem_vazamentos_sob_ptrace())
+        os.close(leitura)
+        return processo, escrita
+
+    def test_entrada_vazia_espera_sem_girar(self):
+        # A non-blocking input that stays empty for a second is waited for, not read again and
+        # again: a handful of reads of descriptor 0 in the whole session.
+        strace = self.strace()
+        registro = os.path.join(self.pasta, "strace.log")
+        processo, escrita = self.entrada_nao_bloqueante(
+            [strace, "-qq", "-e", "trace=read", "-o", registro])
+        time.sleep(1.0)
+        os.write(escrita, b"0\n")
+        os.close(escrita)
+        saida, erros = processo.communicate(timeout=T.ESPERA)
+        T.confere(self, saida, junta(T.inicio(), T.opcao(0, 0)))
+        self.assertEqual((processo.returncode, erros), (0, b""))
+        with open(registro) as log:
+            leituras = sum(1 for linha in log if linha.startswith("read(0,"))
+        self.assertLessEqual(leituras, 6, "%d reads of standard input" % leituras)
+
+    def test_entrada_nao_bloqueante_responde_a_cada_linha(self):
+        # With a non-blocking input whose writer stays open, the insert report follows the
+        # line of the name as soon as it arrives, not when the writer closes.
+        processo, escrita = self.entrada_nao_bloqueante()
+        try:
+            os.write(escrita, b"1\nt.txt\n")
+            esperado = junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.relatorio(3),
+                             T.menu(3, 1))
+            saida = b""
+            ate = time.monotonic() + T.ESPERA
+            while T.casa(saida, 0, esperado)[1] == T.FALTA and time.monotonic() < ate:
+                prontos, _, _ = select.select([processo.stdout], [], [], ate - time.monotonic())
+                if not prontos:
+                    break
+                dados = processo.stdout.read1(65536)
+                if not dados:
+                    break
+                saida += dados
+            T.confere(self, saida, esperado)
+        finally:
+            os.close(escrita)
+            processo.communicate(timeout=T.ESPERA)
+        self.assertEqual(processo.returncode, 0)
+
+    def falha_injetada(self, entrada, injecoes, saida=subprocess.PIPE, trace="write"):
+        """Runs one session under strace with the given fault injections; returns (status,
+        stdout bytes, stderr bytes)."""
+        comando = [self.strace(), "-qq", "-o", os.devnull, "-e", "trace=" + trace]
+        for injecao in injecoes:
+            comando += ["-e", "inject=" + injecao]
+        r = subprocess.run(comando + [T.PROGRAMA], input=entrada, stdout=saida,
+                           stderr=subprocess.PIPE, cwd=self.pasta, timeout=60,
+                           env=sem_vazamentos_sob_ptrace())
+        return r.returncode, r.stdout, r.stderr
+
+    def test_escrita_que_falha_no_meio(self):
+        # The fifth write of a long listing fails once with EIO: the rest is written, but the
+        # session ends with status 1 and the reason, since part of the output was lost.
+        entrada, esperado = self.lista_grande()
+        status, saida, erros = self.falha_injetada(entrada, ["write:error=EIO:when=5"])
+        self.assertEqual(erros, FALHA_SAIDA % os.strerror(errno.EIO).encode())
+        self.assertEqual(status, 1)
+        self.assertLess(len(saida), len(esperado))
+
+    def test_primeira_falha_e_a_relatada(self):
+        # On a full device every write fails with ENOSPC; the first fails with EIO before it.
+        # The reason given is the first one.
+        with open("/dev/full", "wb") as cheio:
+            status, _, erros = self.falha_injetada(b"1 t.txt\n2 b\n0\n",
+                                                   ["write:error=EIO:when=1"], saida=cheio)
+        self.assertEqual(erros, FALHA_SAIDA % os.strerror(errno.EIO).encode())
+        self.assertEqual(status, 1)
+
+    def test_fechamento_da_saida_que_falha(self):
+        # Output all written, but closing standard output fails with EIO: status 1 and the
+        # reason. The close of descriptor 1 is found by a first run that only watches closes.
+        entrada = b"1 t.txt\n0\n"
+        registro = os.path.join(self.pasta, "strace.log")
+        r = subprocess.run([self.strace(), "-qq", "-o", registro, "-e", "trace=close",
+                            T.PROGRAMA], input=entrada, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, cwd=self.pasta, timeout=60,
+                           env=sem_vazamentos_sob_ptrace())
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        with open(registro) as log:
+            fechamentos = [linha for linha in log if linha.startswith("close(")]
+        ordem = next(i for i, linha in enumerate(fechamentos, 1) if linha.startswith("close(1)"))
+        status, saida, erros = self.falha_injetada(
+            entrada, ["close:error=EIO:when=%d" % ordem], trace="close")
+        T.confere(self, saida, CARREGADO)
+        self.assertEqual(erros, FALHA_SAIDA % os.strerror(errno.EIO).encode())
+        self.assertEqual(status, 1)
 
     def test_leitor_que_vai_embora(self):
         # A reader that closes its end ends the program by SIGPIPE, with nothing on standard

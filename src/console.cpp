@@ -95,18 +95,15 @@ static size_t fimDaLinha(const char *bytes, size_t n)
     return quebra == NULL ? 0 : static_cast<size_t>(static_cast<const char *>(quebra) - bytes) + 1;
 }
 
-// Walks the n at bytes along an entry (white space, the entry, one byte of white space after
-// it: the prompts' own test of white space), *dentro telling whether the walk starts inside the
-// entry and then whether it stops there. Returns the bytes up to the entry's end, or n when it
-// does not end within them; *completa tells which.
-static size_t avancaEntrada(const char *bytes, size_t n, bool *dentro, bool *completa)
+// Bytes of the n at bytes that go on with an entry (white space, the entry, one byte of white
+// space after it: the prompts' own test of white space) up to its end, or all n when it does not
+// end within them. *dentro tells whether the entry has begun, before and after the walk.
+static size_t avancaEntrada(const char *bytes, size_t n, bool *dentro)
 {
-    *completa = false;
     for (size_t i = 0; i < n; ++i) {
         bool branco = isspace(static_cast<unsigned char>(bytes[i])) != 0;
         if (branco && *dentro) {
             *dentro = false;
-            *completa = true;
             return i + 1;
         }
         if (!branco)
@@ -132,24 +129,17 @@ static void descartaRestoDaLinha(Console *console)
     }
 }
 
-// Of the n bytes waiting in the block, those that may go to stdio now when it asks for at most
-// limite (n > 0, and n <= limite unless a piece is cut by it): a whole line (a whole entry once
-// stdio has read unbuffered), the first limite bytes of a longer one, or, when more input could
-// change the answer, 0. With acabou no more input comes, and a piece's beginning goes as it is.
-// Updates what the console knows of the pieces handed over.
+// Of the n bytes waiting in the block (n > 0), those that may go to stdio now when it asks for at
+// most limite: a whole line, or the first limite bytes of a longer one; once stdio has read
+// unbuffered, the rest of the current entry, as much of it as there is. 0 when a line has not
+// ended yet and more input could end it; with acabou no more input comes, and the line's
+// beginning goes as it is. Updates what the console knows of the pieces handed over.
 static size_t pecaPronta(Console *console, size_t n, size_t limite, bool acabou)
 {
     const char *bytes = console->bloco + console->inicio;
     size_t vistos = n < limite ? n : limite;
-    if (console->porEntrada) {
-        bool dentro = console->dentroDaEntrada;
-        bool completa = false;
-        size_t entrega = avancaEntrada(bytes, vistos, &dentro, &completa);
-        if (!completa && vistos < limite && !acabou)
-            return 0;
-        console->dentroDaEntrada = dentro;
-        return entrega;
-    }
+    if (console->porEntrada)
+        return avancaEntrada(bytes, vistos, &console->dentroDaEntrada);
     size_t entrega = fimDaLinha(bytes, vistos);
     bool completa = entrega > 0 || (console->terminal && vistos == n);
     if (!completa && vistos < limite && !acabou)
@@ -161,7 +151,7 @@ static size_t pecaPronta(Console *console, size_t n, size_t limite, bool acabou)
 }
 
 // Read function of the input stream: hands over at most tamanho bytes, a piece as pecaPronta
-// tells, waiting for more input until a piece is whole. Its first call for one byte is the
+// tells, waiting for more input until there is one. Its first call for one byte is the
 // pause's switch to unbuffered: a line handed over only in part is dropped whole, as stdio drops
 // the part it holds, and entries go one at a time from then on.
 static ssize_t leConsole(void *cookie, char *destino, size_t tamanho)

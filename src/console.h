@@ -22,12 +22,12 @@ constexpr size_t TAMANHO_BUFFER_SAIDA = 1 << 16;
  * line feed (or the end of input) before it hands a line over. A line longer than stdio asks
  * for goes in parts, and the pause's switch to unbuffered then also drops the parts not handed
  * over yet. A terminal is the judge of its own lines: what one read of it returns ends a line.
- * Once stdio has read unbuffered (one byte per call: the pause), one entry per call: the white
- * space before it, the entry and the one white-space byte that ends it, which is the one a
- * prompt puts back; an entry longer than stdio asks for goes in parts. Standard input can then
- * be buffered again after a listing (retomaBuffer) without any prompt or pause seeing a
- * difference. So the screen is the same whether the input arrives whole, a line at a time or a
- * byte at a time.
+ * Once stdio has read unbuffered (one byte per call: the pause), at most one entry per call:
+ * the white space before it, the entry and the one white-space byte that ends it, which is the
+ * one a prompt puts back; an entry that arrives (or is asked for) in parts goes in parts, each
+ * call going on with it. Standard input can then be buffered again after a listing
+ * (retomaBuffer) without any prompt or pause seeing a difference. So the screen is the same
+ * whether the input arrives whole, a line at a time or a byte at a time.
  *
  * Output is written to descriptor 1 in full: a descriptor left non-blocking is waited for until
  * it takes more. A terminal gets it line by line, a file or a pipe in large writes, and all of

@@ -202,15 +202,22 @@ class Console(T.Dialogo):
 
     def test_resto_do_arquivo_para_o_proximo(self):
         # Input from a file is left where the program stopped reading, after the line of its
-        # last entry, as a terminal's would be: what follows is the next program's to read.
-        with tempfile.TemporaryFile(dir=self.pasta) as f:
-            f.write(b"1 t.txt\n0\nresto 1\nresto 2\n")
-            f.seek(0)
-            r = subprocess.run(["sh", "-c", '"$0"; echo "---"; cat', T.PROGRAMA], stdin=f,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=self.pasta,
-                               timeout=T.ESPERA)
-        T.confere(self, r.stdout, junta(CARREGADO, b"---\nresto 1\nresto 2\n"))
-        self.assertEqual(r.returncode, 0)
+        # last entry, as a terminal's would be: what follows is the next program's to read. So
+        # also when that line begins in one block of the console's reads and ends in the next.
+        casos = [
+            ("short", b"1 t.txt\n0\nresto 1\nresto 2\n", CARREGADO, b"resto 1\nresto 2\n"),
+            ("line across blocks", b"\n" * (65536 - 3) + b"0 resto da linha\nresto 1\n",
+             junta(T.inicio(), T.opcao(0, 0)), b"resto 1\n"),
+        ]
+        for nome, entrada, esperado, resto in casos:
+            with self.subTest(nome), tempfile.TemporaryFile(dir=self.pasta) as f:
+                f.write(entrada)
+                f.seek(0)
+                r = subprocess.run(["sh", "-c", '"$0"; echo "---"; cat', T.PROGRAMA], stdin=f,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   cwd=self.pasta, timeout=T.ESPERA)
+                T.confere(self, r.stdout, junta(esperado, b"---\n" + resto))
+                self.assertEqual(r.returncode, 0)
 
     def saida_para(self, entrada, saida):
         """Runs one session with standard output given by saida (a descriptor, or None for a
@@ -295,6 +302,24 @@ class Console(T.Dialogo):
                 status, saida, erros = alimenta(self.pasta, partes, PAUSA_ENTRE_BYTES)
                 T.confere(self, saida, LISTA4_E_SAI)
                 self.assertEqual((status, erros), (0, b""))
+
+    def test_terminal_julga_suas_linhas(self):
+        # At a terminal, the end-of-file character typed in the middle of a line hands over
+        # what was typed as a line: the listing runs to its first pause with nothing more
+        # typed, and the pause drops the rest of that line.
+        self.arquivo("t4.txt", TEXTO4)
+        terminal = self.terminal()
+        terminal.envia(b"1 t4.txt\n")
+        terminal.espera(self, junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME,
+                                    T.relatorio(T.NUMERO), T.menu(4, 1)))
+        terminal.envia(b"5 4 junk" + T.FIM_DE_ENTRADA)
+        terminal.espera(self, junta(T.FIM_MENU, T.abre_listagem(), T.verbete(b"casa", 1, 0),
+                                    T.PAUSA))
+        terminal.silencio(self)
+        terminal.envia(b"\n\n\n0\n")
+        status, saida, erros = terminal.termina()
+        T.confere(self, saida, LISTA4_E_SAI)
+        self.assertEqual((status, erros), (0, b""))
 
     def lista_grande(self):
         """Loads 17,576 distinct words and lists them in one page: about a megabyte of output.
@@ -400,27 +425,32 @@ class Console(T.Dialogo):
         self.assertLessEqual(leituras, 6, "%d reads of standard input" % leituras)
 
     def test_entrada_nao_bloqueante_responde_a_cada_linha(self):
-        # With a non-blocking input whose writer stays open, the insert report follows the
-        # line of the name as soon as it arrives, not when the writer closes.
+        # With a non-blocking input whose writer stays open, each line is answered as soon as
+        # it arrives, not when the writer closes: each is written once the program has shown
+        # what comes before it and had a tenth of a second to start waiting.
         processo, escrita = self.entrada_nao_bloqueante()
+        passos = [(junta(T.inicio(), T.menu(0, 0)), b"1\n"),
+                  (junta(T.FIM_MENU, T.PEDE_NOME), b"t.txt\n"),
+                  (junta(T.relatorio(3), T.menu(3, 1)), b"0\n")]
+        saida, esperado = b"", []
         try:
-            os.write(escrita, b"1\nt.txt\n")
-            esperado = junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.relatorio(3),
-                             T.menu(3, 1))
-            saida = b""
             ate = time.monotonic() + T.ESPERA
-            while T.casa(saida, 0, esperado)[1] == T.FALTA and time.monotonic() < ate:
-                prontos, _, _ = select.select([processo.stdout], [], [], ate - time.monotonic())
-                if not prontos:
-                    break
-                dados = processo.stdout.read1(65536)
-                if not dados:
-                    break
-                saida += dados
-            T.confere(self, saida, esperado)
+            for escrito, linha in passos:
+                esperado = junta(esperado, escrito)
+                while T.casa(saida, 0, esperado)[1] == T.FALTA and time.monotonic() < ate:
+                    prontos, _, _ = select.select([processo.stdout], [], [],
+                                                  ate - time.monotonic())
+                    dados = processo.stdout.read1(65536) if prontos else b""
+                    if not dados:
+                        break
+                    saida += dados
+                T.confere(self, saida, esperado)
+                time.sleep(0.1)
+                os.write(escrita, linha)
         finally:
             os.close(escrita)
-            processo.communicate(timeout=T.ESPERA)
+            resto, _ = processo.communicate(timeout=T.ESPERA)
+        T.confere(self, saida + resto, junta(esperado, T.FIM_MENU))
         self.assertEqual(processo.returncode, 0)
 
     def falha_injetada(self, entrada, injecoes, saida=subprocess.PIPE, trace="write"):

@@ -157,6 +157,8 @@ static size_t pecaPronta(Console *console, size_t n, size_t limite, bool acabou)
 static ssize_t leConsole(void *cookie, char *destino, size_t tamanho)
 {
     Console *console = static_cast<Console *>(cookie);
+    if (tamanho == 0)
+        return 0;
     if (tamanho == 1 && !console->semBuffer) {
         if (!console->porEntrada && console->meioDaLinha)
             descartaRestoDaLinha(console);

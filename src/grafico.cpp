@@ -145,8 +145,8 @@ static char *copia(char *destino, const char *texto, size_t n)
 // "\"\n", "Repeticoes: [" and "]\n", a count of up to 19 digits, one to spare.
 constexpr size_t RESTO_VERBETE = 28 + 19 + 1;
 
-// Bytes of the line imprimeEntrada assembles: a word of 20 letters behind 62 markers, deeper than
-// any tree in memory reaches, with RESTO_VERBETE to spare.
+// Bytes of the line imprimeEntrada assembles: a word of 20 letters and RESTO_VERBETE, with two
+// prefixes of 62 markers each, deeper than any tree in memory reaches.
 constexpr size_t TAMANHO_LINHA_VERBETE = 192;
 
 // Writes one entry, the bytes that "\n%sPalavra: \"%s\"\n%sRepeticoes: [%" PRId64 "]\n" gives

@@ -44,9 +44,10 @@ void Erro(const char *texto);
 // Screen lines of one listed entry: an empty line, the word's and the count's.
 constexpr int LINHAS_POR_VERBETE = 3;
 
-// Counts the LINHAS_POR_VERBETE lines of the entry about to be listed in *linhasUsadas; when the page of
-// linhasPorVez lines is full, shows the pause banner, switches standard input to unbuffered and
-// waits for one character (or end of input), then starts a new page with that entry.
+// Counts the LINHAS_POR_VERBETE lines of the entry about to be listed in *linhasUsadas; when the
+// page of linhasPorVez lines is full, shows the pause banner, switches standard input to
+// unbuffered and waits for one character (or end of input), then starts a new page with that
+// entry.
 void trataImpressao(int *linhasUsadas, int linhasPorVez);
 
 // Bytes of a listing prefix that serves any tree: one marker for each node on the longest path

@@ -44,12 +44,11 @@ def pedacos(entrada, modo):
     return [entrada[i:i + 1] for i in range(len(entrada))]
 
 
-def alimenta(pasta, partes, pausa, ambiente=None, prefixo=()):
+def alimenta(pasta, partes, pausa):
     """Runs contavoc with a pipe for standard input written part by part, pausa seconds before
     each part; returns (status, stdout bytes, stderr bytes)."""
-    processo = subprocess.Popen(list(prefixo) + [T.PROGRAMA], stdin=subprocess.PIPE,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=pasta,
-                                env=ambiente)
+    processo = subprocess.Popen([T.PROGRAMA], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, cwd=pasta)
 
     def escreve():
         try:
@@ -67,7 +66,7 @@ def alimenta(pasta, partes, pausa, ambiente=None, prefixo=()):
 
     escritor = threading.Thread(target=escreve)
     escritor.start()
-    saida, erros = [], []
+    erros = []
     leitor = threading.Thread(target=lambda: erros.append(processo.stderr.read()))
     leitor.start()
     saida = processo.stdout.read()

@@ -126,15 +126,16 @@ int percorre(const NoArvore *no, size_t profundidade, Passeio *passeio)
     if (dir < 0)
         return -1;
 
-    std::string alturas =
-        "heights " + std::to_string(esq) + " left, " + std::to_string(dir) + " right";
-    if (esq > dir + 1 || dir > esq + 1)
-        return quebra(passeio, "unbalanced at " + mostra(termo) + ": " + alturas);
     int verdade = esq == dir ? EQUILIBRADO : esq > dir ? PENDE_ESQ : PENDE_DIR;
-    if (no->equilibrio != verdade)
+    if (esq > dir + 1 || dir > esq + 1 || no->equilibrio != verdade) {
+        std::string alturas =
+            " (heights " + std::to_string(esq) + " left, " + std::to_string(dir) + " right)";
+        if (esq > dir + 1 || dir > esq + 1)
+            return quebra(passeio, "unbalanced at " + mostra(termo) + alturas);
         return quebra(passeio, "equilibrio of " + mostra(termo) + " is " +
                                    std::to_string(no->equilibrio) + ", its subtrees say " +
-                                   std::to_string(verdade) + " (" + alturas + ")");
+                                   std::to_string(verdade) + alturas);
+    }
     return 1 + (esq > dir ? esq : dir);
 }
 

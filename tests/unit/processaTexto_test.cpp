@@ -14,8 +14,8 @@ struct CasoTexto {
     const char *nome;
     std::string texto;                       // may hold zero bytes: scanning stops at the first
     int palavras;                            // returned count
-    std::map<std::string, int64_t> esperado; // word -> repeticoes in a fresh tree
     int comparacoes;                         // those of inserting the words one by one
+    std::map<std::string, int64_t> esperado; // word -> repeticoes in a fresh tree
     const char *forma;                       // the tree the words build, see forma()
 };
 
@@ -31,26 +31,26 @@ TEST(Scanner, PalavrasDoTexto)
 {
     // clang-format off
     const CasoTexto casos[] = {
-        {"empty", "", 0, {}, 0, "."},
-        {"separators only", " \t\r\n0123456789.,;:!?'\"-_()[]{}", 0, {}, 0, "."},
-        {"case folded", "Casa casa CASA", 3, {{"casa", 2}}, 4, "casa="},
-        {"20 letters whole", "abcdefghijklmnopqrst", 1, {{"abcdefghijklmnopqrst", 0}}, 0,
+        {"empty", "", 0, 0, {}, "."},
+        {"separators only", " \t\r\n0123456789.,;:!?'\"-_()[]{}", 0, 0, {}, "."},
+        {"case folded", "Casa casa CASA", 3, 4, {{"casa", 2}}, "casa="},
+        {"20 letters whole", "abcdefghijklmnopqrst", 1, 0, {{"abcdefghijklmnopqrst", 0}},
          "abcdefghijklmnopqrst="},
-        {"25 letters cut to 20", "ABCDEFGHIJKLMNOPQRSTUVWXY z", 2,
-         {{"abcdefghijklmnopqrst", 0}, {"z", 0}}, 2, "(. abcdefghijklmnopqrst> z=)"},
-        {"apostrophe, hyphen, digit", "d'agua guarda-chuva x2y", 6,
-         {{"d", 0}, {"agua", 0}, {"guarda", 0}, {"chuva", 0}, {"x", 0}, {"y", 0}}, 16,
+        {"25 letters cut to 20", "ABCDEFGHIJKLMNOPQRSTUVWXY z", 2, 2,
+         {{"abcdefghijklmnopqrst", 0}, {"z", 0}}, "(. abcdefghijklmnopqrst> z=)"},
+        {"apostrophe, hyphen, digit", "d'agua guarda-chuva x2y", 6, 16,
+         {{"d", 0}, {"agua", 0}, {"guarda", 0}, {"chuva", 0}, {"x", 0}, {"y", 0}},
          "((. agua> chuva=) d= (guarda= x= y=))"},
-        {"accented bytes separate", "caf\xe9 a\xc3\xa7\xc3\xa3o", 3,
-         {{"caf", 0}, {"a", 0}, {"o", 0}}, 3, "(a= caf= o=)"},
-        {"last word at the end", "um dois", 2, {{"um", 0}, {"dois", 0}}, 1, "(dois= um< .)"},
-        {"zero byte ends the text", std::string("fim\0depois", 10), 1, {{"fim", 0}}, 0, "fim="},
-        {"one-letter words", "a e o a", 4, {{"a", 1}, {"e", 0}, {"o", 0}}, 9, "(a= e= o=)"},
-        {"every byte value", todosOsBytes(), 2, {{"abcdefghijklmnopqrst", 1}}, 2,
+        {"accented bytes separate", "caf\xe9 a\xc3\xa7\xc3\xa3o", 3, 3,
+         {{"caf", 0}, {"a", 0}, {"o", 0}}, "(a= caf= o=)"},
+        {"last word at the end", "um dois", 2, 1, {{"um", 0}, {"dois", 0}}, "(dois= um< .)"},
+        {"zero byte ends the text", std::string("fim\0depois", 10), 1, 0, {{"fim", 0}}, "fim="},
+        {"one-letter words", "a e o a", 4, 9, {{"a", 1}, {"e", 0}, {"o", 0}}, "(a= e= o=)"},
+        {"every byte value", todosOsBytes(), 2, 2, {{"abcdefghijklmnopqrst", 1}},
          "abcdefghijklmnopqrst="},
-        {"CR LF lines", "linha\r\nlinha\r\n", 2, {{"linha", 1}}, 2, "linha="},
-        {"comparisons add up", "m f t c h k", 6,
-         {{"c", 0}, {"f", 0}, {"h", 0}, {"k", 0}, {"m", 0}, {"t", 0}}, 13,
+        {"CR LF lines", "linha\r\nlinha\r\n", 2, 2, {{"linha", 1}}, "linha="},
+        {"comparisons add up", "m f t c h k", 6, 13,
+         {{"c", 0}, {"f", 0}, {"h", 0}, {"k", 0}, {"m", 0}, {"t", 0}},
          "((c= f< .) h= (k= m= t=))"},
     };
     // clang-format on

@@ -1,5 +1,5 @@
 // The blocks' storage: blocks of whole cache lines that never overlap, the reuse of released
-// blocks, slabs emptied while their reserve lives on, and the release of a whole reserve. Leaks
+// blocks, slabs given back as soon as they are emptied, and the release of a whole reserve. Leaks
 // and uses of released storage are for the sanitizer and memcheck runs of this suite to see.
 #include "reservaBlocos.h"
 
@@ -42,14 +42,30 @@ Bloco novo(const void *vizinho, size_t bytes, size_t ordem)
     return {inicio, bytes, static_cast<unsigned char>(1 + ordem % 251)};
 }
 
+// Bytes of the blocks one slab holds, as the module's offer lets a test find them: blocks of one
+// cell asked for until a third slab is taken, those that went to the second one counted.
+size_t salaDeUmaLasca()
+{
+    void *primeiro = alocaBloco(nullptr, 64);
+    size_t naSegunda = 0;
+    while (lascasDaReserva(primeiro) < 3) {
+        alocaBloco(primeiro, 64);
+        if (lascasDaReserva(primeiro) == 2)
+            ++naSegunda;
+    }
+    liberaReserva(primeiro);
+    return 64 * naSegunda;
+}
+
 // Blocks of the sizes of each row, in one reserve, each on a cache line's start and all apart.
-// A slab's room is left to the module: the rows try every size from eight cells under a slab
-// to one cell over it, as the first block of a reserve and behind others.
+// Rows try every size from eight cells under a slab's room to one cell over it, as the first
+// block of a reserve and behind others.
 TEST(Reserva, BlocosAlinhadosESemSobreposicao)
 {
-    const size_t lasca = size_t{1} << 21; // one huge page: the slab, as near as a test knows it
-    const std::vector<size_t> classes = {1,   8,   63,   64,       65, 100, 128,
-                                         129, 200, 4096, 3u << 20, 64, 1,   127};
+    const size_t sala = salaDeUmaLasca();
+    const size_t grande = sala + sala / 2; // larger than a slab
+    const std::vector<size_t> classes = {1,   8,   63,   64,     65, 100, 128,
+                                         129, 200, 4096, grande, 64, 1,   127};
     struct Caso {
         std::string nome;
         std::vector<size_t> tamanhos; // bytes of each block, in the order asked for
@@ -59,15 +75,18 @@ TEST(Reserva, BlocosAlinhadosESemSobreposicao)
     for (int volta = 0; volta < 3; ++volta)
         tresVoltas.insert(tresVoltas.end(), classes.begin(), classes.end());
     casos.push_back({"every size class, one larger than a slab among them", tresVoltas});
-    casos.push_back({"a first block larger than a slab", {3u << 20, 64, 1, 100, 4096, 64}});
-    std::vector<size_t> perto = {64};
-    for (long celulas = 8; celulas >= -1; --celulas) { // 8 cells under a slab to 1 over it
-        size_t bytes = static_cast<size_t>(static_cast<long>(lasca) - 64 * celulas);
-        casos.push_back({"a first block of " + std::to_string(bytes) + " bytes", {bytes, 64, 1}});
-        perto.push_back(bytes);
-        perto.push_back(64);
+    casos.push_back({"a first block larger than a slab", {grande, 64, 1, 100, 4096, 64}});
+    std::vector<size_t> atras = {64};                  // blocks near a slab's room behind others
+    for (long celulas = 8; celulas >= -1; --celulas) { // 8 cells under a slab's room to 1 over
+        size_t bytes = static_cast<size_t>(static_cast<long>(sala) - 64 * celulas);
+        std::string perto = celulas > 0 ? "a slab's room less " + std::to_string(celulas) + " cells"
+                            : celulas == 0 ? "a slab's room"
+                                           : "a slab's room and one cell";
+        casos.push_back({"a first block of " + perto, {bytes, 64, 1}});
+        atras.push_back(bytes);
+        atras.push_back(64);
     }
-    casos.push_back({"blocks near a slab's size behind others", perto});
+    casos.push_back({"blocks near a slab's room behind others", atras});
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
         std::vector<Bloco> blocos;

@@ -3,20 +3,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
-void falha(const std::string &descricao)
-{
-    fprintf(stderr, "contavoc fuzz: %s\n", descricao.c_str());
-    abort();
-}
+namespace {
 
-std::string mostra(const std::string &palavra)
+// palavra's bytes as forma writes them: letters and digits as they are, any other as \xHH.
+std::string legivel(const char *palavra)
 {
-    std::string texto = "\"";
-    for (char byte : palavra) {
-        unsigned char c = static_cast<unsigned char>(byte);
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+    std::string texto;
+    for (const char *p = palavra; *p != '\0'; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
             texto += static_cast<char>(c);
         } else {
             texto += "\\x";
@@ -24,10 +22,12 @@ std::string mostra(const std::string &palavra)
             texto += "0123456789ABCDEF"[c & 0xF];
         }
     }
-    return texto + "\"";
+    return texto;
 }
 
-std::string desenho(const NoArvore *no)
+} // namespace
+
+std::string forma(const NoArvore *no)
 {
     if (no == nullptr)
         return ".";
@@ -35,14 +35,155 @@ std::string desenho(const NoArvore *no)
                          : no->equilibrio == PENDE_DIR   ? ">"
                          : no->equilibrio == EQUILIBRADO ? "="
                                                          : "?";
-    std::string meio = mostra(no->verbete->termo) + estado;
+    std::string meio = legivel(no->verbete->termo) + estado;
     if (no->esq == nullptr && no->dir == nullptr)
         return meio;
     std::string todo = "(";
-    todo += desenho(no->esq);
+    todo += forma(no->esq);
     todo += " " + meio + " ";
-    todo += desenho(no->dir);
+    todo += forma(no->dir);
     return todo + ")";
+}
+
+std::string mostra(const std::string &palavra)
+{
+    std::string texto = "\"";
+    texto += legivel(palavra.c_str());
+    return texto + "\"";
+}
+
+namespace {
+
+// State of one in-order walk; with a reference it runs alongside the reference's words in their
+// order.
+struct Passeio {
+    Referencia *esperado;       // nullptr: the invariants alone
+    Referencia::iterator atual; // the reference's next word
+    size_t limite;              // most nodes on a path of a sound tree
+    const char *anterior;       // the word met just before, or nullptr
+    std::string motivo;         // the first broken rule; empty while none is
+};
+
+// Notes regra as the walk's broken rule; returns -1, the walk's answer from then on.
+int quebra(Passeio *passeio, const std::string &regra)
+{
+    passeio->motivo = regra;
+    return -1;
+}
+
+// Checks the record of no against the reference's next word and moves past that word; returns
+// the broken rule, or an empty text.
+std::string confereRegistro(const NoArvore *no, Passeio *passeio)
+{
+    const char *termo = no->verbete->termo;
+    Referencia::iterator &ref = passeio->atual;
+    if (ref == passeio->esperado->end() || strcmp(termo, ref->first.c_str()) < 0)
+        return "the tree holds " + mostra(termo) + ", which it should not";
+    if (strcmp(termo, ref->first.c_str()) > 0)
+        return "the tree lacks " + mostra(ref->first);
+    if (no->verbete->repeticoes != ref->second.repeticoes)
+        return mostra(termo) + " has repeticoes " + std::to_string(no->verbete->repeticoes) +
+               ", should have " + std::to_string(ref->second.repeticoes);
+    if (ref->second.registro == nullptr)
+        ref->second.registro = no->verbete;
+    else if (ref->second.registro != no->verbete)
+        return mostra(termo) + " is no longer held in the record it was first seen in";
+    ++ref;
+    return "";
+}
+
+// Walks the subtree in order, checking every node; returns the subtree's height, or -1 once a
+// rule is broken.
+int percorre(const NoArvore *no, size_t profundidade, Passeio *passeio)
+{
+    if (no == nullptr)
+        return 0;
+    // A cycle would recurse for ever, and a shared subtree repeats words: the first is caught
+    // here, the second by the order check.
+    if (profundidade > passeio->limite)
+        return quebra(passeio, "a path of more than " + std::to_string(passeio->limite) +
+                                   " nodes (a cycle?)");
+    if (no->verbete == nullptr || no->verbete->termo == nullptr)
+        return quebra(passeio, "a node without a record or a word");
+    const char *termo = no->verbete->termo;
+    if (no->equilibrio != PENDE_ESQ && no->equilibrio != PENDE_DIR && no->equilibrio != EQUILIBRADO)
+        return quebra(passeio,
+                      mostra(termo) + " holds equilibrio " + std::to_string(no->equilibrio));
+
+    int esq = percorre(no->esq, profundidade + 1, passeio);
+    if (esq < 0)
+        return -1;
+    if (passeio->anterior != nullptr && strcmp(passeio->anterior, termo) >= 0)
+        return quebra(passeio, "order broken: " + mostra(termo) + " comes after " +
+                                   mostra(passeio->anterior));
+    passeio->anterior = termo;
+    if (passeio->esperado != nullptr) {
+        std::string regra = confereRegistro(no, passeio);
+        if (!regra.empty())
+            return quebra(passeio, regra);
+    }
+    int dir = percorre(no->dir, profundidade + 1, passeio);
+    if (dir < 0)
+        return -1;
+
+    int verdade = esq == dir ? EQUILIBRADO : esq > dir ? PENDE_ESQ : PENDE_DIR;
+    if (esq > dir + 1 || dir > esq + 1 || no->equilibrio != verdade) {
+        std::string alturas =
+            " (heights " + std::to_string(esq) + " left, " + std::to_string(dir) + " right)";
+        if (esq > dir + 1 || dir > esq + 1)
+            return quebra(passeio, "unbalanced at " + mostra(termo) + alturas);
+        return quebra(passeio, "equilibrio of " + mostra(termo) + " is " +
+                                   std::to_string(no->equilibrio) + ", its subtrees say " +
+                                   std::to_string(verdade) + alturas);
+    }
+    return 1 + (esq > dir ? esq : dir);
+}
+
+// The walk over the whole tree and the checks that follow it; see verificaConteudo.
+int verifica(const NoArvore *raiz, Referencia *esperado, std::string *motivo)
+{
+    // No path of a sound tree holds more nodes than it has words; one more is let through, so
+    // that a word the tree should not hold is named as such.
+    size_t limite = static_cast<size_t>(ALTURA_MAXIMA) + 1;
+    if (esperado != nullptr && esperado->size() + 1 < limite)
+        limite = esperado->size() + 1;
+    Passeio passeio{esperado, {}, limite, nullptr, ""};
+    if (esperado != nullptr)
+        passeio.atual = esperado->begin();
+    int altura = percorre(raiz, 1, &passeio);
+    if (altura >= 0 && esperado != nullptr && passeio.atual != esperado->end())
+        altura = quebra(&passeio, "the tree lacks " + mostra(passeio.atual->first));
+    if (altura >= 0 && alturaAVL(raiz) != altura)
+        altura = quebra(&passeio, "alturaAVL says " + std::to_string(alturaAVL(raiz)) +
+                                      ", the tree's height is " + std::to_string(altura));
+    if (motivo != nullptr)
+        *motivo = passeio.motivo;
+    return altura;
+}
+
+} // namespace
+
+int verificaInvariantes(const NoArvore *raiz, std::string *motivo)
+{
+    return verifica(raiz, nullptr, motivo);
+}
+
+int verificaConteudo(const NoArvore *raiz, Referencia *esperado, std::string *motivo)
+{
+    return verifica(raiz, esperado, motivo);
+}
+
+int custoInsercao(const NoArvore *raiz, const char *palavra)
+{
+    int custo = 0;
+    for (const NoArvore *no = raiz; no != nullptr;) {
+        int ordem = strcmp(palavra, no->verbete->termo);
+        custo += ordem < 0 ? 1 : 2;
+        if (ordem == 0)
+            break;
+        no = ordem < 0 ? no->esq : no->dir;
+    }
+    return custo;
 }
 
 std::vector<uintptr_t> retrato(const NoArvore *no)
@@ -63,111 +204,17 @@ std::vector<uintptr_t> retrato(const NoArvore *no)
     return quadro;
 }
 
-namespace {
-
-// Byte-wise order of two zero-terminated texts, bytes taken as unsigned: <0, 0 or >0.
-int ordem(const char *a, const char *b)
+void falha(const std::string &descricao)
 {
-    const unsigned char *x = reinterpret_cast<const unsigned char *>(a);
-    const unsigned char *y = reinterpret_cast<const unsigned char *>(b);
-    while (*x != 0 && *x == *y) {
-        ++x;
-        ++y;
-    }
-    return *x - *y;
+    fprintf(stderr, "contavoc fuzz: %s\n", descricao.c_str());
+    abort();
 }
-
-// State of one in-order walk, which runs alongside the reference's words in their order.
-struct Passeio {
-    const std::string *contexto;
-    Referencia::iterator atual; // the reference's next word
-    Referencia::iterator fim;
-    size_t limite;        // no path of a sound tree is longer than its number of words
-    const char *anterior; // the word met just before, or nullptr
-};
-
-// Walks the subtree in order, checking every node; returns the subtree's height.
-int percorre(const NoArvore *no, size_t profundidade, Passeio *passeio)
-{
-    if (no == nullptr)
-        return 0;
-    const std::string &contexto = *passeio->contexto;
-    // A cycle would recurse for ever, and a shared subtree repeats words: the first is caught
-    // here, the second by the order check.
-    if (profundidade > passeio->limite)
-        falha(contexto + ": a path deeper than the " + std::to_string(passeio->limite) +
-              " words the tree should hold (a cycle?)");
-    if (no->verbete == nullptr || no->verbete->termo == nullptr)
-        falha(contexto + ": a node without a record or a word");
-    const char *termo = no->verbete->termo;
-    if (no->equilibrio != PENDE_ESQ && no->equilibrio != PENDE_DIR && no->equilibrio != EQUILIBRADO)
-        falha(contexto + ": " + mostra(termo) + " holds equilibrio " +
-              std::to_string(no->equilibrio));
-
-    int esq = percorre(no->esq, profundidade + 1, passeio);
-
-    if (passeio->anterior != nullptr && ordem(passeio->anterior, termo) >= 0)
-        falha(contexto + ": order broken: " + mostra(termo) + " comes after " +
-              mostra(passeio->anterior));
-    passeio->anterior = termo;
-    Referencia::iterator &ref = passeio->atual;
-    if (ref == passeio->fim || ordem(termo, ref->first.c_str()) < 0)
-        falha(contexto + ": the tree holds " + mostra(termo) + ", which it should not");
-    if (ordem(termo, ref->first.c_str()) > 0)
-        falha(contexto + ": the tree lacks " + mostra(ref->first));
-    if (no->verbete->repeticoes != ref->second.repeticoes)
-        falha(contexto + ": " + mostra(termo) + " has repeticoes " +
-              std::to_string(no->verbete->repeticoes) + ", should have " +
-              std::to_string(ref->second.repeticoes));
-    if (ref->second.registro == nullptr)
-        ref->second.registro = no->verbete;
-    else if (ref->second.registro != no->verbete)
-        falha(contexto + ": " + mostra(termo) +
-              " is no longer held in the record it was first seen in");
-    ++ref;
-
-    int dir = percorre(no->dir, profundidade + 1, passeio);
-
-    if (esq > dir + 1 || dir > esq + 1)
-        falha(contexto + ": unbalanced at " + mostra(termo) + ": heights " + std::to_string(esq) +
-              " left, " + std::to_string(dir) + " right");
-    int verdade = esq == dir ? EQUILIBRADO : esq > dir ? PENDE_ESQ : PENDE_DIR;
-    if (no->equilibrio != verdade)
-        falha(contexto + ": equilibrio of " + mostra(termo) + " is " +
-              std::to_string(no->equilibrio) + ", its subtrees say " + std::to_string(verdade) +
-              " (heights " + std::to_string(esq) + " left, " + std::to_string(dir) + " right)");
-    return 1 + (esq > dir ? esq : dir);
-}
-
-} // namespace
 
 int confereArvore(const NoArvore *raiz, Referencia *esperado, const std::string &contexto)
 {
-    Passeio passeio{&contexto, esperado->begin(), esperado->end(), esperado->size(), nullptr};
-    int altura = percorre(raiz, 1, &passeio);
-    if (passeio.atual != passeio.fim)
-        falha(contexto + ": the tree lacks " + mostra(passeio.atual->first));
-    if (alturaAVL(raiz) != altura)
-        falha(contexto + ": alturaAVL says " + std::to_string(alturaAVL(raiz)) +
-              ", the tree's height is " + std::to_string(altura));
+    std::string motivo;
+    int altura = verificaConteudo(raiz, esperado, &motivo);
+    if (altura < 0)
+        falha(contexto + ": " + motivo);
     return altura;
-}
-
-int custoInsercao(const NoArvore *raiz, const std::string &palavra)
-{
-    int custo = 0;
-    for (const NoArvore *no = raiz; no != nullptr;) {
-        std::string termo = no->verbete->termo;
-        if (palavra < termo) {
-            custo += 1;
-            no = no->esq;
-        } else if (termo < palavra) {
-            custo += 2;
-            no = no->dir;
-        } else {
-            custo += 2;
-            break;
-        }
-    }
-    return custo;
 }

@@ -1,7 +1,9 @@
-// Checks shared by the fuzz targets and by their replay in the test suite: a word tree against a
-// plain reference of its contents, the tree's invariants, and the cost the comparison counting
-// rule gives an insertion. Any broken rule ends the process with abort(), after a description on
-// the error stream, so libFuzzer keeps the input and the replay test fails.
+// The one checker of a word tree, shared by the unit tests, the fuzz targets and the fuzz
+// targets' replay in the test suite: the tree drawn as text, its invariants and, given a plain
+// reference, its contents, and the cost the comparison counting rule gives an insertion. A check
+// returns the first broken rule as text; the fuzz targets end the process with it (falha), so
+// that libFuzzer keeps the input and the replay test fails, and the unit tests print it beside
+// the failing case.
 #ifndef CONFERE_H
 #define CONFERE_H
 
@@ -22,30 +24,40 @@ struct Esperado {
 // as unsigned values, exactly as the tree orders words.
 using Referencia = std::map<std::string, Esperado>;
 
-// Prints "contavoc fuzz: " and the description on stderr, then aborts.
-[[noreturn]] void falha(const std::string &descricao);
+// The subtree drawn as "(L word+state R)", a leaf as "word+state", an empty child as ".";
+// states: '<' PENDE_ESQ, '>' PENDE_DIR, '=' EQUILIBRADO, '?' anything else. A word's letters and
+// digits are written as they are and every other byte as \xHH, so two trees that differ in
+// shape, states or words never draw alike.
+std::string forma(const NoArvore *no);
 
-// palavra with every byte outside printable ASCII written as \xHH, in double quotes.
+// palavra in double quotes, its bytes written as forma writes them.
 std::string mostra(const std::string &palavra);
 
-// The subtree drawn as "(L word+state R)", a leaf as "word+state", an empty child as ".";
-// states: '<' PENDE_ESQ, '>' PENDE_DIR, '=' EQUILIBRADO, '?' anything else.
-std::string desenho(const NoArvore *no);
+// Height of the tree under raiz when every rule holds: words in strictly ascending byte order,
+// heights of sibling subtrees at most one apart, every equilibrio one of the three states and
+// true to its subtrees, no path longer than ALTURA_MAXIMA + 1 nodes (so no cycle), every node
+// with a record and a word, alturaAVL agreeing. Otherwise -1, with the first broken rule in
+// *motivo when motivo is given.
+int verificaInvariantes(const NoArvore *raiz, std::string *motivo);
 
-// The tree's shape, states and records as they stand, to tell whether an operation changed any.
-std::vector<uintptr_t> retrato(const NoArvore *no);
-
-// Checks the tree in raiz against *esperado and returns its height: order, balance, every
-// equilibrio truthful and in range, no cycle, exactly the reference's words with their
-// repeticoes (so no record is held by two nodes), each word still in the record it was first
-// seen in (noted in *esperado on first sight), and alturaAVL agreeing.
-// contexto names the step in the description of a failure.
-int confereArvore(const NoArvore *raiz, Referencia *esperado, const std::string &contexto);
+// verificaInvariantes, and the tree holds exactly the words of *esperado with their repeticoes
+// (so no record is held by two nodes), each still in the record it was first seen in (noted in
+// *esperado on first sight); a path longer than the reference's words is a broken rule too.
+int verificaConteudo(const NoArvore *raiz, Referencia *esperado, std::string *motivo);
 
 // The comparisons that inserting palavra into the tree in raiz must add to comparacoes, found
 // by walking the tree as it stands before the insertion: 1 for each node where the word sorts
 // before the node's word, 2 where it sorts after, 2 at the node holding an equal word, 0 for the
 // empty slot that receives a new node.
-int custoInsercao(const NoArvore *raiz, const std::string &palavra);
+int custoInsercao(const NoArvore *raiz, const char *palavra);
+
+// The tree's shape, states and records as they stand, to tell whether an operation changed any.
+std::vector<uintptr_t> retrato(const NoArvore *no);
+
+// Prints "contavoc fuzz: " and the description on stderr, then aborts.
+[[noreturn]] void falha(const std::string &descricao);
+
+// verificaConteudo, or falha with contexto (the step being checked) and the broken rule.
+int confereArvore(const NoArvore *raiz, Referencia *esperado, const std::string &contexto);
 
 #endif

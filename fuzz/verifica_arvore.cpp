@@ -98,7 +98,7 @@ void insere(Estado *estado, const std::string &palavra, const std::string &conte
     std::vector<uintptr_t> antes; // the tree before a repeat, which must leave it as it is
     if (repetida)
         antes = retrato(estado->raiz);
-    int custo = custoInsercao(estado->raiz, palavra);
+    int custo = custoInsercao(estado->raiz, palavra.c_str());
 
     std::vector<char> texto = copiaDe(palavra);
     const int base = 1000; // comparacoes is only ever added to, whatever it held
@@ -125,7 +125,7 @@ void insere(Estado *estado, const std::string &palavra, const std::string &conte
               ", the height went from " + std::to_string(estado->altura) + " to " +
               std::to_string(altura));
     if (repetida && retrato(estado->raiz) != antes)
-        falha(contexto + ": a repeat changed the tree to " + desenho(estado->raiz));
+        falha(contexto + ": a repeat changed the tree to " + forma(estado->raiz));
     estado->altura = altura;
 }
 
@@ -148,7 +148,7 @@ void busca(Estado *estado, const std::string &palavra, const std::string &contex
     if (chave.termo != texto.data() || chave.repeticoes != -77 || palavra != texto.data())
         falha(contexto + ": the search changed its key");
     if (retrato(estado->raiz) != antes)
-        falha(contexto + ": the search changed the tree to " + desenho(estado->raiz));
+        falha(contexto + ": the search changed the tree to " + forma(estado->raiz));
     confereArvore(estado->raiz, &estado->esperado, contexto);
 }
 
@@ -192,7 +192,7 @@ void retira(Estado *estado, const std::string &palavra, bool doRegistro,
               ", the height went from " + std::to_string(estado->altura) + " to " +
               std::to_string(altura));
     if (devidas == 0 && retrato(estado->raiz) != antes)
-        falha(contexto + ": removing an absent word changed the tree to " + desenho(estado->raiz));
+        falha(contexto + ": removing an absent word changed the tree to " + forma(estado->raiz));
     estado->altura = altura;
 }
 
@@ -217,7 +217,7 @@ std::string contextoDe(int passo, Operacao operacao, const std::string &palavra,
     }
     if (estado.esperado.size() <= MAIOR_DESENHO) {
         contexto += ", tree before ";
-        contexto += desenho(estado.raiz);
+        contexto += forma(estado.raiz);
     }
     return contexto;
 }

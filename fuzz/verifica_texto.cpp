@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
     criaArvoreAVL(&outra);
     int custo = 0;
     for (const std::string &palavra : palavras) {
-        custo += custoInsercao(outra, palavra);
+        custo += custoInsercao(outra, palavra.c_str());
         int mudouAltura;
         int ignoradas = 0;
         insereAVL(&outra, palavra.c_str(), &mudouAltura, &ignoradas);
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
     if (comparacoes != custo)
         falha(std::string("the scan made ") + std::to_string(comparacoes) +
               " comparisons, inserting its words makes " + std::to_string(custo));
-    if (desenho(raiz) != desenho(outra))
+    if (forma(raiz) != forma(outra))
         falha("the scanned tree differs from the same words inserted in order");
     if (palavras.empty() && (cronometro.segundos != 0 || cronometro.microssegundos != 0))
         falha(std::string("a text without words left the stopwatch at ") +

@@ -327,3 +327,12 @@ long blocosVivos(const void *bloco)
 {
     return lascaDe(bloco)->reserva->vivos;
 }
+
+long lascasDaReserva(const void *bloco)
+{
+    long lascas = 0;
+    for (const Lasca *lasca = lascaDe(bloco)->reserva->ultima; lasca != NULL;
+         lasca = lasca->anterior)
+        ++lascas;
+    return lascas;
+}

@@ -3,12 +3,14 @@
 // needs to hold it. A block is a whole number of 64-byte cells on a 64-byte boundary, so that a
 // block of at most 64 bytes is read from memory in one cache line.
 //
-// A released block of one or two cells serves the next request of its size; the storage of a
-// reserve goes back to the system when its last block is released or when the reserve is
-// released whole. Cells that hold no block are hidden from AddressSanitizer and from valgrind's
-// memcheck, and memcheck sees each block as a heap block of its own, so that a use of a
-// released block is reported as for storage from malloc, and a block still held at exit is
-// reported as reachable when the tree still points to it.
+// A reserve takes its storage from the system in slabs of one huge page (a block larger than a
+// slab's room takes a run of slabs of its own). A released block of one or two cells serves the
+// next request of its size; a slab goes back to the system as soon as it holds no block, the
+// last one when the reserve's last block is released or the reserve is released whole. Cells
+// that hold no block are hidden from AddressSanitizer and from valgrind's memcheck, and memcheck
+// sees each block as a heap block of its own, so that a use of a released block is reported as
+// for storage from malloc, and a block still held at exit is reported as reachable when the tree
+// still points to it.
 #ifndef RESERVABLOCOS_H
 #define RESERVABLOCOS_H
 
@@ -30,5 +32,9 @@ void liberaReserva(void *bloco);
 // Blocks handed out and not yet released in the reserve of bloco (any block of it that is not
 // released).
 long blocosVivos(const void *bloco);
+
+// Slabs of storage from the system that the reserve of bloco (any block of it that is not
+// released) holds, a run of slabs of one large block counted as one.
+long lascasDaReserva(const void *bloco);
 
 #endif

@@ -6,62 +6,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-std::string forma(const NoArvore *no)
-{
-    if (no == nullptr)
-        return ".";
-    const char *estado = no->equilibrio == PENDE_ESQ     ? "<"
-                         : no->equilibrio == PENDE_DIR   ? ">"
-                         : no->equilibrio == EQUILIBRADO ? "="
-                                                         : "?";
-    std::string meio = std::string(no->verbete->termo) + estado;
-    if (no->esq == nullptr && no->dir == nullptr)
-        return meio;
-    std::string desenho = "(";
-    desenho += forma(no->esq);
-    desenho += " " + meio + " ";
-    desenho += forma(no->dir);
-    return desenho + ")";
-}
-
-static void anota(std::string *motivo, const char *regra, const char *palavra)
-{
-    if (motivo != nullptr)
-        *motivo = std::string(regra) + palavra;
-}
-
-// Checks the subtree with every word strictly between *menor and *maior (nullptr: unbounded).
-static int verifica(const NoArvore *no, const char *menor, const char *maior, std::string *motivo)
-{
-    if (no == nullptr)
-        return 0;
-    const char *palavra = no->verbete->termo;
-    if ((menor != nullptr && strcmp(menor, palavra) >= 0) ||
-        (maior != nullptr && strcmp(palavra, maior) >= 0)) {
-        anota(motivo, "order broken at ", palavra);
-        return -1;
-    }
-    int esq = verifica(no->esq, menor, palavra, motivo);
-    int dir = esq < 0 ? -1 : verifica(no->dir, palavra, maior, motivo);
-    if (esq < 0 || dir < 0)
-        return -1;
-    int esperado = esq == dir ? EQUILIBRADO : esq == dir + 1 ? PENDE_ESQ : PENDE_DIR;
-    if (esq > dir + 1 || dir > esq + 1) {
-        anota(motivo, "unbalanced at ", palavra);
-        return -1;
-    }
-    if (no->equilibrio != esperado) {
-        anota(motivo, "equilibrio untrue at ", palavra);
-        return -1;
-    }
-    return 1 + (esq > dir ? esq : dir);
-}
-
-int verificaInvariantes(const NoArvore *no, std::string *motivo)
-{
-    return verifica(no, nullptr, nullptr, motivo);
-}
+#include <vector>
 
 static void coleta(const NoArvore *no, std::map<std::string, int64_t> *palavras)
 {
@@ -92,10 +37,19 @@ NoArvore *arvoreDe(std::initializer_list<const char *> palavras, int *comparacoe
     return raiz;
 }
 
+// The name of a fresh temporary file or directory: a mkstemp template under TMPDIR, or /tmp.
+static std::vector<char> modelo()
+{
+    const char *pasta = getenv("TMPDIR");
+    std::string nome = pasta != nullptr && pasta[0] != '\0' ? pasta : "/tmp";
+    nome += "/contavoc-teste-XXXXXX";
+    return std::vector<char>(nome.c_str(), nome.c_str() + nome.size() + 1);
+}
+
 std::string arquivoTemporario(const std::string &conteudo)
 {
-    char nome[] = "/tmp/contavoc-teste-XXXXXX";
-    int fd = mkstemp(nome);
+    std::vector<char> nome = modelo();
+    int fd = mkstemp(nome.data());
     if (fd < 0)
         abort();
     size_t escritos = 0;
@@ -106,15 +60,15 @@ std::string arquivoTemporario(const std::string &conteudo)
         escritos += static_cast<size_t>(n);
     }
     close(fd);
-    return nome;
+    return nome.data();
 }
 
 std::string pastaTemporaria()
 {
-    char nome[] = "/tmp/contavoc-teste-XXXXXX";
-    if (mkdtemp(nome) == nullptr)
+    std::vector<char> nome = modelo();
+    if (mkdtemp(nome.data()) == nullptr)
         abort();
-    return nome;
+    return nome.data();
 }
 
 static std::string leArquivo(const std::string &nome)
@@ -135,15 +89,18 @@ Resultado executa(const std::function<int()> &corpo, const std::string &entrada)
 {
     std::string nomeEntrada = arquivoTemporario(entrada);
     std::string nomeSaida = arquivoTemporario("");
+    std::string nomeRelato = arquivoTemporario("");
     fflush(nullptr);
     pid_t filho = fork();
     if (filho == 0) {
         int in = open(nomeEntrada.c_str(), O_RDONLY);
         int out = open(nomeSaida.c_str(), O_WRONLY | O_TRUNC);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0)
+        int err = open(nomeRelato.c_str(), O_WRONLY | O_TRUNC);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(100);
         int status = corpo();
         fflush(stdout);
+        fflush(stderr);
         _exit(status);
     }
     int estado = 0;
@@ -151,7 +108,9 @@ Resultado executa(const std::function<int()> &corpo, const std::string &entrada)
     Resultado resultado;
     resultado.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
     resultado.saida = leArquivo(nomeSaida);
+    resultado.relato = leArquivo(nomeRelato);
     unlink(nomeEntrada.c_str());
     unlink(nomeSaida.c_str());
+    unlink(nomeRelato.c_str());
     return resultado;
 }

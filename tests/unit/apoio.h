@@ -1,22 +1,17 @@
-// Test support: the tree drawn as text, its invariants, and running code in a child process with
-// chosen standard input and captured standard output.
+// Test support: trees built from words and their contents, code run in a child process with
+// chosen standard input and captured output, and private temporary files. The tree's drawing,
+// its invariants and the expected cost of an insertion come from the checker the unit tests share
+// with the fuzz targets (confere.h).
 #ifndef APOIO_H
 #define APOIO_H
 
 #include "arvoreAVL.h"
+#include "confere.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
-
-// The subtree drawn as "(L word+state R)", a leaf as "word+state", an empty child as ".".
-// State marks: '<' PENDE_ESQ, '>' PENDE_DIR, '=' EQUILIBRADO, '?' anything else.
-std::string forma(const NoArvore *no);
-
-// Height of the subtree when order, balance and every equilibrio hold; otherwise -1, with the
-// first broken rule in *motivo.
-int verificaInvariantes(const NoArvore *no, std::string *motivo);
 
 // The tree's words with their repeticoes, in order.
 std::map<std::string, int64_t> conteudo(const NoArvore *no);
@@ -25,18 +20,21 @@ std::map<std::string, int64_t> conteudo(const NoArvore *no);
 NoArvore *arvoreDe(std::initializer_list<const char *> palavras, int *comparacoes = nullptr);
 
 struct Resultado {
-    int status;        // exit status, or 128 + signal when killed
-    std::string saida; // everything written to standard output
+    int status;         // exit status, or 128 + signal when killed
+    std::string saida;  // everything written to standard output
+    std::string relato; // everything written to standard error: what the child says it saw
 };
 
 // Runs corpo in a child process whose standard input holds entrada (then ends) and returns what
-// it wrote and its status; corpo's return value is the status when it does not exit itself.
+// it wrote and its status; corpo's return value is the status when it does not exit itself. A
+// check made in the child writes what it saw to standard error, for the parent to compare.
 Resultado executa(const std::function<int()> &corpo, const std::string &entrada = "");
 
-// A fresh temporary file holding conteudo; returns its path.
+// A fresh temporary file holding conteudo, under TMPDIR (or /tmp); returns its path.
 std::string arquivoTemporario(const std::string &conteudo);
 
-// A fresh private temporary directory; returns its path. The caller removes what it puts there.
+// A fresh private temporary directory under TMPDIR (or /tmp); returns its path. The caller
+// removes what it puts there.
 std::string pastaTemporaria();
 
 #endif

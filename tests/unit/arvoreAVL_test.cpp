@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,30 +18,47 @@ namespace {
 
 struct CasoInsercao {
     std::vector<const char *> palavras;
-    std::vector<int> custos; // what each insertion adds to comparacoes
-    const char *forma;       // final tree, see forma()
+    std::vector<int> custos;  // what each insertion adds to comparacoes
+    std::vector<int> alturas; // the mudouAltura of each insertion
+    const char *forma;        // final tree, see forma(); a repeat only counts, so the words
+                              // hold their occurrences less one
 };
 
 TEST(Insercao, CustosEFormas)
 {
+    // clang-format off
     const CasoInsercao casos[] = {
-        {{"b", "a", "c", "b"}, {0, 1, 2, 2}, "(a= b= c=)"},
-        {{"a", "b", "c"}, {0, 2, 4}, "(a= b= c=)"}, // single left rotation
-        {{"c", "b", "a"}, {0, 1, 2}, "(a= b= c=)"}, // single right rotation
-        {{"c", "a", "b"}, {0, 1, 3}, "(a= b= c=)"}, // double, new node on top
-        {{"a", "c", "b"}, {0, 2, 3}, "(a= b= c=)"}, // its mirror
-        {{"m", "f", "t", "c", "h", "k"}, {0, 1, 2, 2, 3, 5}, "((c= f< .) h= (k= m= t=))"},
-        {{"m", "f", "t", "c", "h", "g"}, {0, 1, 2, 2, 3, 4}, "((c= f= g=) h= (. m> t=))"},
-        {{"f", "c", "m", "t", "h", "k"}, {0, 1, 2, 4, 3, 5}, "((c= f< .) h= (k= m= t=))"},
-        {{"f", "c", "m", "t", "h", "g"}, {0, 1, 2, 4, 3, 4}, "((c= f= g=) h= (. m> t=))"},
-        {{"f", "c", "m", "t", "k", "h"}, {0, 1, 2, 4, 3, 4}, "((c= f= h=) k= (. m> t=))"},
-        {{"a", "b", "c", "d", "e", "f", "g"}, {0, 2, 4, 4, 6, 6, 6}, "((a= b= c=) d= (e= f= g=))"},
-        {{"ab", "a", "b", "B"}, {0, 1, 2, 2}, "((B= a< .) ab< b=)"}, // byte order: B < a < ab < b
+        {{"x"}, {0}, {1}, "x="},
+        {{"b", "a", "c", "b"}, {0, 1, 2, 2}, {1, 1, 0, 0}, "(a= b= c=)"}, // a repeat: no change
+        {{"a", "b", "c"}, {0, 2, 4}, {1, 1, 0}, "(a= b= c=)"}, // single left rotation
+        {{"c", "b", "a"}, {0, 1, 2}, {1, 1, 0}, "(a= b= c=)"}, // single right rotation
+        {{"c", "a", "b"}, {0, 1, 3}, {1, 1, 0}, "(a= b= c=)"}, // double, new node on top
+        {{"a", "c", "b"}, {0, 2, 3}, {1, 1, 0}, "(a= b= c=)"}, // its mirror
+        {{"m", "f", "t", "c", "h", "k"}, {0, 1, 2, 2, 3, 5}, {1, 1, 0, 1, 0, 0},
+         "((c= f< .) h= (k= m= t=))"},
+        {{"m", "f", "t", "c", "h", "g"}, {0, 1, 2, 2, 3, 4}, {1, 1, 0, 1, 0, 0},
+         "((c= f= g=) h= (. m> t=))"},
+        {{"f", "c", "m", "t", "h", "k"}, {0, 1, 2, 4, 3, 5}, {1, 1, 0, 1, 0, 0},
+         "((c= f< .) h= (k= m= t=))"},
+        {{"f", "c", "m", "t", "h", "g"}, {0, 1, 2, 4, 3, 4}, {1, 1, 0, 1, 0, 0},
+         "((c= f= g=) h= (. m> t=))"},
+        {{"f", "c", "m", "t", "k", "h"}, {0, 1, 2, 4, 3, 4}, {1, 1, 0, 1, 0, 0},
+         "((c= f= h=) k= (. m> t=))"},
+        {{"a", "b", "c", "d", "e", "f", "g"}, {0, 2, 4, 4, 6, 6, 6}, {1, 1, 0, 1, 0, 0, 0},
+         "((a= b= c=) d= (e= f= g=))"},
+        {{"ab", "a", "b", "B"}, {0, 1, 2, 2}, {1, 1, 0, 1},
+         "((B= a< .) ab< b=)"}, // byte order: B < a < ab < b
     };
+    // clang-format on
     for (const CasoInsercao &caso : casos) {
         std::string nome;
-        for (const char *p : caso.palavras)
+        std::map<std::string, int64_t> contagens; // word -> occurrences less one
+        for (const char *p : caso.palavras) {
             nome += std::string(p) + " ";
+            auto [posicao, nova] = contagens.emplace(p, 0);
+            if (!nova)
+                ++posicao->second;
+        }
         SCOPED_TRACE(nome);
         NoArvore *raiz;
         criaArvoreAVL(&raiz);
@@ -47,31 +67,14 @@ TEST(Insercao, CustosEFormas)
             int comparacoes = 0;
             insereAVL(&raiz, caso.palavras[i], &mudouAltura, &comparacoes);
             EXPECT_EQ(comparacoes, caso.custos[i]) << "insertion " << i + 1;
+            EXPECT_EQ(mudouAltura, caso.alturas[i]) << "insertion " << i + 1;
         }
         EXPECT_EQ(forma(raiz), caso.forma);
+        EXPECT_EQ(conteudo(raiz), contagens);
         std::string motivo;
         EXPECT_GE(verificaInvariantes(raiz, &motivo), 0) << motivo;
         desalocaAVL(raiz);
     }
-}
-
-TEST(Insercao, RepeticaoSoContaEMantemAForma)
-{
-    NoArvore *raiz = arvoreDe({"b", "a", "c"});
-    int mudouAltura = -1;
-    int comparacoes = 0;
-    insereAVL(&raiz, "b", &mudouAltura, &comparacoes);
-    EXPECT_EQ(mudouAltura, 0);
-    EXPECT_EQ(conteudo(raiz), (std::map<std::string, int64_t>{{"a", 0}, {"b", 1}, {"c", 0}}));
-    EXPECT_EQ(forma(raiz), "(a= b= c=)");
-    desalocaAVL(raiz);
-
-    criaArvoreAVL(&raiz);
-    insereAVL(&raiz, "x", &mudouAltura, &comparacoes);
-    EXPECT_EQ(mudouAltura, 1);
-    EXPECT_EQ(raiz->equilibrio, EQUILIBRADO);
-    EXPECT_EQ(raiz->verbete->repeticoes, 0);
-    desalocaAVL(raiz);
 }
 
 TEST(Insercao, OTextoEhDaArvore)
@@ -185,7 +188,10 @@ TEST(Remocao, CasosDeRebalanceamento)
     };
     // clang-format on
     for (const CasoRemocao &caso : casos) {
-        SCOPED_TRACE(caso.chave);
+        std::string nome;
+        for (const char *p : caso.palavras)
+            nome += std::string(p) + " ";
+        SCOPED_TRACE(nome + "less " + caso.chave);
         NoArvore *raiz;
         criaArvoreAVL(&raiz);
         int mudouAltura = 0;
@@ -244,27 +250,15 @@ TEST(Insercao, ArvoreFundaDePalavrasEmOrdem)
             for (int letra = 4; letra >= 0 && ++palavra[letra] > 'z'; --letra)
                 palavra[letra] = 'a'; // the next word in order
         }
-        int altura = verificaInvariantes(raiz, nullptr);
+        std::string motivo;
+        int altura = verificaInvariantes(raiz, &motivo);
         desalocaAVL(raiz);
-        return altura == 21 ? 0 : 2;
+        fprintf(stderr, "height %d%s%s", altura, motivo.empty() ? "" : ": ", motivo.c_str());
+        return 0;
     });
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.relato, "height 21");
     EXPECT_EQ(r.saida, "");
-}
-
-// Cost of inserting palavra into the tree as it stands: 1 per left turn, 2 per right turn or
-// at the equal word, nothing for the empty slot.
-int custoEsperado(const NoArvore *no, const char *palavra)
-{
-    int custo = 0;
-    while (no != nullptr) {
-        int ordem = strcmp(palavra, no->verbete->termo);
-        custo += ordem < 0 ? 1 : 2;
-        if (ordem == 0)
-            break;
-        no = ordem < 0 ? no->esq : no->dir;
-    }
-    return custo;
 }
 
 TEST(Aleatorio, InsercoesERemocoesContraUmMapa)
@@ -286,7 +280,7 @@ TEST(Aleatorio, InsercoesERemocoesContraUmMapa)
             int mudouAltura = -1;
             if (acao(gerador) < 6) {
                 int antes = verificaInvariantes(raiz, nullptr);
-                int esperado = custoEsperado(raiz, palavra.c_str());
+                int esperado = custoInsercao(raiz, palavra.c_str());
                 int comparacoes = 0;
                 insereAVL(&raiz, palavra.c_str(), &mudouAltura, &comparacoes);
                 ASSERT_EQ(comparacoes, esperado) << palavra;
@@ -341,7 +335,7 @@ TEST(Aleatorio, ComprimentosEDiferencasEmCadaPosicao)
             std::vector<char> exata(palavra.begin(), palavra.end());
             exata.push_back('\0');
             exata.shrink_to_fit();
-            int esperado = custoEsperado(raiz, exata.data());
+            int esperado = custoInsercao(raiz, exata.data());
             int comparacoes = 0;
             int mudouAltura = 0;
             insereAVL(&raiz, exata.data(), &mudouAltura, &comparacoes);

@@ -15,82 +15,82 @@ namespace {
 
 const std::string PROMPT = "\n\tNome do Arquivo: ";
 
-// Loads through standard input "entrada" and exits 0 when the text equals esperado byte for
-// byte, zero terminator included (esperado may hold zero bytes of the file), 2 otherwise.
+// How the loaded texto parts from esperado (which may hold zero bytes of the file), its zero
+// terminator included; empty when they agree byte for byte.
+std::string diferenca(const char *texto, const std::string &esperado)
+{
+    for (size_t i = 0; i <= esperado.size(); ++i) {
+        unsigned char visto = static_cast<unsigned char>(texto[i]);
+        unsigned char devido = static_cast<unsigned char>(esperado.c_str()[i]);
+        if (visto != devido)
+            return "the text parts from the file at byte " + std::to_string(i) + " of " +
+                   std::to_string(esperado.size()) + ": " + std::to_string(visto) +
+                   " where the file has " + std::to_string(devido);
+    }
+    return "";
+}
+
+// Loads through standard input "entrada"; the child reports how the text parts from esperado
+// (nothing when it agrees) and what standard input still held after the load.
 Resultado carrega(const std::string &entrada, const std::string &esperado)
 {
     return executa(
         [&esperado] {
             char *texto = carregaArquivo();
-            int igual = memcmp(texto, esperado.c_str(), esperado.size() + 1) == 0;
+            std::string relato = diferenca(texto, esperado);
             free(texto);
-            return igual ? 0 : 2;
+            relato += "left: ";
+            for (int c = getchar(); c != EOF; c = getchar())
+                relato += static_cast<char>(c);
+            fprintf(stderr, "%s", relato.c_str());
+            return 0;
         },
         entrada);
 }
 
-TEST(Carregador, TextoIgualAoArquivo)
+// The text is the file's bytes, whatever they are, up to the limit; the name is the first word
+// typed, of any length, after any blank lines, and the rest stays for the next read.
+TEST(Carregador, TextoENome)
 {
     std::string bytes;
     for (int c = 0; c < 256; ++c)
         bytes += static_cast<char>(c);
+    std::string pasta = pastaTemporaria(); // another suite may run the same test at once
+    std::string longo = pasta + "/" + std::string(200, 'n');
     struct {
         const char *nome;
-        std::string conteudo;
+        std::string conteudo; // the file's bytes
+        bool nomeLongo;       // the file is named longo rather than by a fresh temporary name
+        std::string antes;    // typed before the file's name
+        std::string depois;   // typed after it
     } casos[] = {
-        {"empty", ""},
-        {"every byte value, CR and NUL", bytes + "\r\n\r"},
-        {"zero byte inside", std::string("ab\0cd", 5)},
-        {"exactly the limit", std::string(8388608, 'x')},
+        {"empty", "", false, "", "\n"},
+        {"every byte value, CR and NUL", bytes + "\r\n\r", false, "", "\n"},
+        {"zero byte inside", std::string("ab\0cd", 5), false, "", "\n"},
+        {"exactly the limit", std::string(8388608, 'x'), false, "", "\n"},
+        {"after blank lines, one prompt", "conteudo", false, "\n  \n\t", "\n"},
+        {"name longer than 59 characters", "longo", true, "", "\n"},
+        {"end of input right after the name", "conteudo", false, "", ""},
+        {"only the first word is the name", "conteudo", false, "", " 2 x\n"},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        std::string arquivo = arquivoTemporario(caso.conteudo);
-        Resultado r = carrega(arquivo + "\n", caso.conteudo);
+        std::string arquivo = longo;
+        if (caso.nomeLongo) {
+            FILE *f = fopen(longo.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            fputs(caso.conteudo.c_str(), f);
+            ASSERT_EQ(fclose(f), 0);
+        } else {
+            arquivo = arquivoTemporario(caso.conteudo);
+        }
+        Resultado r = carrega(caso.antes + arquivo + caso.depois, caso.conteudo);
         EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.relato, "left: " + caso.depois);
         EXPECT_EQ(r.saida, PROMPT);
         unlink(arquivo.c_str());
     }
-}
-
-TEST(Carregador, LeituraDoNome)
-{
-    std::string arquivo = arquivoTemporario("conteudo");
-    std::string pasta = pastaTemporaria(); // another suite may run the same test at once
-    std::string longo = pasta + "/" + std::string(200, 'n');
-    FILE *f = fopen(longo.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    fputs("longo", f);
-    ASSERT_EQ(fclose(f), 0);
-    struct {
-        const char *nome;
-        std::string entrada;
-        std::string esperado;
-    } casos[] = {
-        {"after blank lines, one prompt", "\n  \n\t" + arquivo + "\n", "conteudo"},
-        {"name longer than 59 characters", longo + "\n", "longo"},
-        {"end of input right after the name", arquivo, "conteudo"},
-    };
-    for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        Resultado r = carrega(caso.entrada, caso.esperado);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.saida, PROMPT);
-    }
-    unlink(longo.c_str());
     rmdir(pasta.c_str());
-
-    // Only the first word is the name: the rest stays for the next read.
-    Resultado r = executa(
-        [] {
-            free(carregaArquivo());
-            char resto[16] = {};
-            return fgets(resto, sizeof resto, stdin) != nullptr && strcmp(resto, " 2 x\n") == 0 ? 0
-                                                                                                : 2;
-        },
-        arquivo + " 2 x\n");
-    EXPECT_EQ(r.status, 0);
-    unlink(arquivo.c_str());
 }
 
 TEST(Carregador, ArquivoQueEncolheTrazSoOQueFoiLido)
@@ -114,12 +114,13 @@ TEST(Carregador, ArquivoQueEncolheTrazSoOQueFoiLido)
         [&esperado] {
             free(carregaArquivo());
             char *texto = carregaArquivo();
-            int igual = memcmp(texto, esperado.c_str(), esperado.size() + 1) == 0;
+            fprintf(stderr, "%s", diferenca(texto, esperado).c_str());
             free(texto);
-            return igual ? 0 : 2;
+            return 0;
         },
         antes + "\n" + nome + "\n");
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.relato, "");
     unlink(antes.c_str());
 }
 
@@ -147,6 +148,7 @@ TEST(Carregador, FalhasEncerramComStatus1)
         SCOPED_TRACE(caso.nome);
         Resultado r = carrega(caso.entrada, "");
         EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.relato, ""); // ended in the loader
         EXPECT_EQ(r.saida, PROMPT + caso.mensagem);
     }
     unlink(grande.c_str());

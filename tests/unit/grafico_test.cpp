@@ -7,11 +7,20 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
 namespace {
+
+// What a reading of leNumero gave: its outcome, the value where there is one, and the next
+// character left in standard input.
+std::string lido(int resultado, int valor, int proximo)
+{
+    std::string texto = "outcome " + std::to_string(resultado);
+    if (resultado == NUMERO_LIDO || resultado == NUMERO_FORA_DE_FAIXA)
+        texto += ", value " + std::to_string(valor);
+    return texto + ", next " + std::to_string(proximo);
+}
 
 TEST(Numero, EntradasEResto)
 {
@@ -41,16 +50,15 @@ TEST(Numero, EntradasEResto)
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.entrada);
         Resultado r = executa(
-            [&caso] {
+            [] {
                 int valor = 0;
                 int resultado = leNumero(&valor);
-                bool certo = resultado == caso.resultado && getchar() == caso.proximo &&
-                             (resultado == NUMERO_INVALIDO || resultado == NUMERO_FIM ||
-                              valor == caso.valor);
-                return certo ? 0 : 2;
+                fprintf(stderr, "%s", lido(resultado, valor, getchar()).c_str());
+                return 0;
             },
             caso.entrada);
         EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.relato, lido(caso.resultado, caso.valor, caso.proximo));
         EXPECT_EQ(r.saida, "");
     }
 }
@@ -96,9 +104,14 @@ TEST(Menu, TotalLargoComoEh)
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.total);
-        Resultado r =
-            executa([&caso] { return Menu(caso.total, caso.arquivos) == 3 ? 0 : 2; }, "3\n");
+        Resultado r = executa(
+            [&caso] {
+                fprintf(stderr, "option %d", Menu(caso.total, caso.arquivos));
+                return 0;
+            },
+            "3\n");
         EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.relato, "option 3");
         EXPECT_NE(
             r.saida.find(std::string(" ------------------------------\n") + caso.linhas + ",---"),
             std::string::npos)
@@ -118,43 +131,82 @@ std::string lista(NoArvore *raiz, int linhasPorVez, const std::string &entrada =
             int linhasUsadas = 0;
             imprimeAVL(raiz, prefixo, &nivel, &linhasUsadas, linhasPorVez);
             free(prefixo);
-            return nivel == -1 ? 0 : 2;
+            fprintf(stderr, "nivel %d", nivel);
+            return 0;
         },
         entrada);
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.relato, "nivel -1") << "after the listing";
     return r.saida;
 }
 
+// Whether the bytes at *i of saida are texto; if so, moves *i past them.
+bool le(const std::string &saida, size_t *i, const std::string &texto)
+{
+    if (saida.compare(*i, texto.size(), texto) != 0)
+        return false;
+    *i += texto.size();
+    return true;
+}
+
+// Whether at least one byte follows *i of saida before fim; if so, they go to *antes and *i
+// moves past fim.
+bool ate(const std::string &saida, size_t *i, const std::string &fim, std::string *antes)
+{
+    size_t achado = saida.find(fim, *i);
+    if (achado == std::string::npos || achado == *i)
+        return false;
+    *antes = saida.substr(*i, achado - *i);
+    *i = achado + fim.size();
+    return true;
+}
+
+// The entries of a listing as "word count:markers", one space apart; where the bytes are no run
+// of whole entries, each with the same prefix on its two lines, what is found there instead.
+std::string entradasDe(const std::string &saida)
+{
+    std::string achadas;
+    for (size_t i = 0; i < saida.size();) {
+        size_t inicio = i;
+        bool inteira = le(saida, &i, "\n");
+        size_t marcas = 0;
+        for (; inteira && i < saida.size() && saida[i] == MARCA_NIVEL; ++i)
+            ++marcas;
+        std::string palavra;
+        std::string contagem;
+        inteira =
+            inteira && le(saida, &i, "Palavra: \"") &&
+            ate(saida, &i, "\"\n" + std::string(marcas, MARCA_NIVEL) + "Repeticoes: [", &palavra) &&
+            ate(saida, &i, "]\n", &contagem);
+        if (!inteira)
+            return achadas + " then bytes out of place: " + saida.substr(inicio, 40);
+        if (!achadas.empty())
+            achadas += ' ';
+        achadas += palavra + contagem + ":" + std::to_string(marcas);
+    }
+    return achadas;
+}
+
+// Each entry behind one marker per level above it, the root's with none; a word too long for
+// the listing's line goes out the other way, with the same prefix, at the root and deep down.
 TEST(Listagem, MarcadoresDeNivel)
 {
+    const std::string longa(200, 'l');
     struct {
         std::initializer_list<const char *> palavras;
-        const char *entradas; // word:markers in listing order
+        std::string entradas; // word count:markers in listing order
     } casos[] = {
         {{"b", "b", "b"}, "b2:0"},
         {{"b", "a"}, "a0:1 b0:0"},
         {{"d", "b", "f", "a", "c", "e", "g", "g"}, "a0:2 b0:1 c0:2 d0:0 e0:2 f0:1 g1:2"},
+        {{longa.c_str()}, longa + "0:0"},
+        {{longa.c_str(), "a", "z"}, "a0:1 " + longa + "0:0 z0:1"},
+        {{"m", "c", "x", longa.c_str(), longa.c_str()}, "c0:1 " + longa + "1:2 m0:0 x0:1"},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.entradas);
         NoArvore *raiz = arvoreDe(caso.palavras);
-        std::string saida = lista(raiz, 1000);
-        // Every entry: an empty line, the word line and the count line, both behind the prefix.
-        static const std::regex entrada(
-            "\n(\xbb*)Palavra: \"([a-z]+)\"\n\\1Repeticoes: \\[(\\d+)\\]\n");
-        std::string achadas;
-        size_t fim = 0;
-        for (std::sregex_iterator it(saida.begin(), saida.end(), entrada), ultimo; it != ultimo;
-             ++it) {
-            EXPECT_EQ(static_cast<size_t>(it->position()), fim) << "bytes between entries";
-            fim = static_cast<size_t>(it->position() + it->length());
-            if (!achadas.empty())
-                achadas += ' ';
-            achadas += (*it)[2].str();
-            achadas += (*it)[3].str() + ":" + std::to_string((*it)[1].length());
-        }
-        EXPECT_EQ(fim, saida.size());
-        EXPECT_EQ(achadas, caso.entradas);
+        EXPECT_EQ(entradasDe(lista(raiz, 1000)), caso.entradas);
         desalocaAVL(raiz);
     }
 }
@@ -251,9 +303,12 @@ TEST(Listagem, PrefixoServeOCaminhoMaisLongo)
         int nivel = 0;
         int linhasUsadas = 0;
         imprimeAVL(cadeia.data(), prefixo.data(), &nivel, &linhasUsadas, 1000);
-        return nivel == -1 && prefixo[TAMANHO_PREFIXO] == '#' ? 0 : 2;
+        fprintf(stderr, "nivel %d, the byte past the prefix %s", nivel,
+                prefixo[TAMANHO_PREFIXO] == '#' ? "untouched" : "written");
+        return 0;
     });
-    EXPECT_EQ(r.status, 0) << "the prefix ran past TAMANHO_PREFIXO bytes";
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.relato, "nivel -1, the byte past the prefix untouched");
     std::string funda = "\n"; // the deepest entry
     funda.append(nos - 1, '\xbb');
     funda += "Palavra: \"a\"\n";
@@ -271,11 +326,12 @@ TEST(Listagem, PausaConsomeUmCaractere)
             int linhasUsadas = 0;
             imprimeAVL(raiz, prefixo, &nivel, &linhasUsadas, 3);
             char resto[8] = {};
-            return fgets(resto, sizeof resto, stdin) != nullptr && std::string(resto) == "z\n" ? 0
-                                                                                               : 2;
+            fprintf(stderr, "left: %s", fgets(resto, sizeof resto, stdin) != nullptr ? resto : "");
+            return 0;
         },
         "x\nyz\n");
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.relato, "left: z\n");
     desalocaAVL(raiz);
 }
 

@@ -14,7 +14,9 @@ struct CasoTexto {
     const char *nome;
     std::string texto;                       // may hold zero bytes: scanning stops at the first
     int palavras;                            // returned count
+    int comparacoes;                         // those of inserting the words one by one
     std::map<std::string, int64_t> esperado; // word -> repeticoes in a fresh tree
+    const char *forma;                       // the tree the words build, see forma()
 };
 
 std::string todosOsBytes()
@@ -29,21 +31,27 @@ TEST(Scanner, PalavrasDoTexto)
 {
     // clang-format off
     const CasoTexto casos[] = {
-        {"empty", "", 0, {}},
-        {"separators only", " \t\r\n0123456789.,;:!?'\"-_()[]{}", 0, {}},
-        {"case folded", "Casa casa CASA", 3, {{"casa", 2}}},
-        {"20 letters whole", "abcdefghijklmnopqrst", 1, {{"abcdefghijklmnopqrst", 0}}},
-        {"25 letters cut to 20", "ABCDEFGHIJKLMNOPQRSTUVWXY z", 2,
-         {{"abcdefghijklmnopqrst", 0}, {"z", 0}}},
-        {"apostrophe, hyphen, digit", "d'agua guarda-chuva x2y", 6,
-         {{"d", 0}, {"agua", 0}, {"guarda", 0}, {"chuva", 0}, {"x", 0}, {"y", 0}}},
-        {"accented bytes separate", "caf\xe9 a\xc3\xa7\xc3\xa3o", 3,
-         {{"caf", 0}, {"a", 0}, {"o", 0}}},
-        {"last word at the end", "um dois", 2, {{"um", 0}, {"dois", 0}}},
-        {"zero byte ends the text", std::string("fim\0depois", 10), 1, {{"fim", 0}}},
-        {"one-letter words", "a e o a", 4, {{"a", 1}, {"e", 0}, {"o", 0}}},
-        {"every byte value", todosOsBytes(), 2, {{"abcdefghijklmnopqrst", 1}}},
-        {"CR LF lines", "linha\r\nlinha\r\n", 2, {{"linha", 1}}},
+        {"empty", "", 0, 0, {}, "."},
+        {"separators only", " \t\r\n0123456789.,;:!?'\"-_()[]{}", 0, 0, {}, "."},
+        {"case folded", "Casa casa CASA", 3, 4, {{"casa", 2}}, "casa="},
+        {"20 letters whole", "abcdefghijklmnopqrst", 1, 0, {{"abcdefghijklmnopqrst", 0}},
+         "abcdefghijklmnopqrst="},
+        {"25 letters cut to 20", "ABCDEFGHIJKLMNOPQRSTUVWXY z", 2, 2,
+         {{"abcdefghijklmnopqrst", 0}, {"z", 0}}, "(. abcdefghijklmnopqrst> z=)"},
+        {"apostrophe, hyphen, digit", "d'agua guarda-chuva x2y", 6, 16,
+         {{"d", 0}, {"agua", 0}, {"guarda", 0}, {"chuva", 0}, {"x", 0}, {"y", 0}},
+         "((. agua> chuva=) d= (guarda= x= y=))"},
+        {"accented bytes separate", "caf\xe9 a\xc3\xa7\xc3\xa3o", 3, 3,
+         {{"caf", 0}, {"a", 0}, {"o", 0}}, "(a= caf= o=)"},
+        {"last word at the end", "um dois", 2, 1, {{"um", 0}, {"dois", 0}}, "(dois= um< .)"},
+        {"zero byte ends the text", std::string("fim\0depois", 10), 1, 0, {{"fim", 0}}, "fim="},
+        {"one-letter words", "a e o a", 4, 9, {{"a", 1}, {"e", 0}, {"o", 0}}, "(a= e= o=)"},
+        {"every byte value", todosOsBytes(), 2, 2, {{"abcdefghijklmnopqrst", 1}},
+         "abcdefghijklmnopqrst="},
+        {"CR LF lines", "linha\r\nlinha\r\n", 2, 2, {{"linha", 1}}, "linha="},
+        {"comparisons add up", "m f t c h k", 6, 13,
+         {{"c", 0}, {"f", 0}, {"h", 0}, {"k", 0}, {"m", 0}, {"t", 0}},
+         "((c= f< .) h= (k= m= t=))"},
     };
     // clang-format on
     for (const CasoTexto &caso : casos) {
@@ -56,6 +64,8 @@ TEST(Scanner, PalavrasDoTexto)
         EXPECT_EQ(processaTexto(caso.texto.c_str(), &raiz, &cronometro, &comparacoes),
                   caso.palavras);
         EXPECT_EQ(conteudo(raiz), caso.esperado);
+        EXPECT_EQ(comparacoes, caso.comparacoes);
+        EXPECT_EQ(forma(raiz), caso.forma);
         desalocaAVL(raiz);
     }
 }
@@ -74,18 +84,6 @@ TEST(Scanner, TextoVazioNaoMarcaTempo)
     EXPECT_EQ(cronometro.inicio.tv_sec, 7);
     EXPECT_EQ(cronometro.fim.tv_usec, 9);
     EXPECT_EQ(comparacoes, 0);
-}
-
-TEST(Scanner, ComparacoesSomamAsDaInsercao)
-{
-    NoArvore *raiz;
-    criaArvoreAVL(&raiz);
-    Cronometro cronometro = {};
-    int comparacoes = 0;
-    EXPECT_EQ(processaTexto("m f t c h k", &raiz, &cronometro, &comparacoes), 6);
-    EXPECT_EQ(comparacoes, 13);
-    EXPECT_EQ(forma(raiz), "((c= f< .) h= (k= m= t=))");
-    desalocaAVL(raiz);
 }
 
 TEST(Scanner, TextoAusenteEncerra)

@@ -1,5 +1,5 @@
 // The blocks' storage: blocks of whole cache lines that never overlap, the reuse of released
-// blocks, slabs emptied while their reserve lives on, and the release of a whole reserve. Leaks
+// blocks, slabs given back as soon as they are emptied, and the release of a whole reserve. Leaks
 // and uses of released storage are for the sanitizer and memcheck runs of this suite to see.
 #include "reservaBlocos.h"
 
@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,48 +42,144 @@ Bloco novo(const void *vizinho, size_t bytes, size_t ordem)
     return {inicio, bytes, static_cast<unsigned char>(1 + ordem % 251)};
 }
 
-// Blocks of every size class, in one reserve, each on a cache line's start and all apart; one
-// larger than a slab among them.
+// Bytes of the blocks one slab holds, as the module's offer lets a test find them: blocks of one
+// cell asked for until a third slab is taken, those that went to the second one counted.
+size_t salaDeUmaLasca()
+{
+    void *primeiro = alocaBloco(nullptr, 64);
+    size_t naSegunda = 0;
+    while (lascasDaReserva(primeiro) < 3) {
+        alocaBloco(primeiro, 64);
+        if (lascasDaReserva(primeiro) == 2)
+            ++naSegunda;
+    }
+    liberaReserva(primeiro);
+    return 64 * naSegunda;
+}
+
+// Blocks of the sizes of each row, in one reserve, each on a cache line's start and all apart.
+// Rows try every size from eight cells under a slab's room to one cell over it, as the first
+// block of a reserve and behind others.
 TEST(Reserva, BlocosAlinhadosESemSobreposicao)
 {
-    const size_t tamanhos[] = {1, 8, 63, 64, 65, 100, 128, 129, 200, 4096, 3u << 20, 64, 1, 127};
-    std::vector<Bloco> blocos;
-    for (int volta = 0; volta < 3; ++volta) {
-        for (size_t bytes : tamanhos) {
-            SCOPED_TRACE(bytes);
+    const size_t sala = salaDeUmaLasca();
+    const size_t grande = sala + sala / 2; // larger than a slab
+    const std::vector<size_t> classes = {1,   8,   63,   64,     65, 100, 128,
+                                         129, 200, 4096, grande, 64, 1,   127};
+    struct Caso {
+        std::string nome;
+        std::vector<size_t> tamanhos; // bytes of each block, in the order asked for
+    };
+    std::vector<Caso> casos;
+    std::vector<size_t> tresVoltas;
+    for (int volta = 0; volta < 3; ++volta)
+        tresVoltas.insert(tresVoltas.end(), classes.begin(), classes.end());
+    casos.push_back({"every size class, one larger than a slab among them", tresVoltas});
+    casos.push_back({"a first block larger than a slab", {grande, 64, 1, 100, 4096, 64}});
+    std::vector<size_t> atras = {64};                  // blocks near a slab's room behind others
+    for (long celulas = 8; celulas >= -1; --celulas) { // 8 cells under a slab's room to 1 over
+        size_t bytes = static_cast<size_t>(static_cast<long>(sala) - 64 * celulas);
+        std::string perto = celulas > 0 ? "a slab's room less " + std::to_string(celulas) + " cells"
+                            : celulas == 0 ? "a slab's room"
+                                           : "a slab's room and one cell";
+        casos.push_back({"a first block of " + perto, {bytes, 64, 1}});
+        atras.push_back(bytes);
+        atras.push_back(64);
+    }
+    casos.push_back({"blocks near a slab's room behind others", atras});
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        std::vector<Bloco> blocos;
+        for (size_t bytes : caso.tamanhos) {
+            SCOPED_TRACE(std::to_string(bytes) + " bytes, block " + std::to_string(blocos.size()));
             Bloco b = novo(blocos.empty() ? nullptr : blocos[0].inicio, bytes, blocos.size());
             ASSERT_NE(b.inicio, nullptr);
             EXPECT_EQ(reinterpret_cast<uintptr_t>(b.inicio) % 64, 0u);
             blocos.push_back(b);
         }
+        marca(blocos);
+        EXPECT_EQ(primeiroAlterado(blocos), -1);
+        for (size_t i = blocos.size() - 1; i > 0; --i)
+            liberaBloco(blocos[i].inicio, blocos[i].bytes);
+        liberaBloco(blocos[0].inicio, blocos[0].bytes); // the last one takes the reserve
     }
-    marca(blocos);
-    EXPECT_EQ(primeiroAlterado(blocos), -1);
-    for (size_t i = blocos.size() - 1; i > 0; --i)
-        liberaBloco(blocos[i].inicio, blocos[i].bytes);
-    liberaBloco(blocos[0].inicio, blocos[0].bytes); // the last one takes the reserve
 }
 
-// A released block of one or two cells serves the next request of as many cells; one of a
-// different number of cells does not.
+// Released blocks of one or two cells serve the next requests of as many cells, every one of
+// them; one of a different number of cells does not.
 TEST(Reserva, BlocoLiberadoServeOMesmoNumeroDeCelulas)
 {
     const struct {
-        size_t liberado; // bytes of the block released
-        size_t pedido;   // bytes of the next request
-        bool mesmo;      // the request gets the released block
+        size_t liberado; // bytes of each block released
+        size_t pedido;   // bytes of each later request
+        size_t quantos;  // blocks released, then as many asked for
+        bool mesmo;      // the requests get the released blocks
     } casos[] = {
-        {64, 64, true},  {1, 48, true},    {65, 128, true},   {128, 100, true},
-        {64, 65, false}, {128, 64, false}, {129, 129, false}, // three cells: not kept for reuse
+        {64, 64, 1, true},    {1, 48, 1, true},    {65, 128, 1, true}, {128, 100, 1, true},
+        {64, 64, 5, true},    {100, 128, 3, true}, {64, 65, 1, false}, {128, 64, 1, false},
+        {129, 129, 1, false}, // three cells: not kept for reuse
     };
     for (const auto &caso : casos) {
-        SCOPED_TRACE(std::to_string(caso.liberado) + " then " + std::to_string(caso.pedido));
+        SCOPED_TRACE(std::to_string(caso.quantos) + " of " + std::to_string(caso.liberado) +
+                     " then " + std::to_string(caso.pedido));
         void *primeiro = alocaBloco(nullptr, 64); // keeps the reserve alive
-        void *liberado = alocaBloco(primeiro, caso.liberado);
-        liberaBloco(liberado, caso.liberado);
-        void *pedido = alocaBloco(primeiro, caso.pedido);
-        EXPECT_EQ(pedido == liberado, caso.mesmo);
+        std::set<void *> liberados;
+        std::vector<void *> blocos;
+        for (size_t i = 0; i < caso.quantos; ++i)
+            blocos.push_back(alocaBloco(primeiro, caso.liberado));
+        for (void *bloco : blocos) {
+            liberaBloco(bloco, caso.liberado);
+            liberados.insert(bloco);
+        }
+        for (size_t i = 0; i < caso.quantos; ++i) {
+            void *pedido = alocaBloco(primeiro, caso.pedido);
+            EXPECT_EQ(liberados.erase(pedido) == 1, caso.mesmo) << "request " << i + 1;
+        }
         liberaReserva(primeiro);
+    }
+}
+
+// A slab whose blocks are all released goes back to the system while the reserve lives on,
+// whichever slab it is: the newest, which new blocks are carved from, a middle one, or the
+// first, which holds the reserve. The blocks asked for afterwards are apart from those still
+// held, and take a slab again once the released ones are used up.
+TEST(Reserva, LascaEsvaziadaVoltaAoSistema)
+{
+    const struct {
+        const char *nome;
+        long esvaziada; // the slab emptied, counted from the first
+    } casos[] = {{"the newest", 3}, {"a middle one", 2}, {"the first", 1}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        std::vector<Bloco> blocos;
+        std::vector<long> lascaDoBloco; // the slab each block went to
+        auto pede = [&blocos, &lascaDoBloco] {
+            blocos.push_back(novo(blocos.empty() ? nullptr : blocos[0].inicio, 64, blocos.size()));
+            lascaDoBloco.push_back(lascasDaReserva(blocos[0].inicio));
+        };
+        while (lascaDoBloco.empty() || lascaDoBloco.back() < 3)
+            pede();
+        for (int i = 0; i < 1000; ++i) // a third slab partly used
+            pede();
+        std::vector<Bloco> vivos;
+        size_t liberados = 0;
+        for (size_t i = 0; i < blocos.size(); ++i) {
+            if (lascaDoBloco[i] == caso.esvaziada) {
+                liberaBloco(blocos[i].inicio, blocos[i].bytes);
+                ++liberados;
+            } else {
+                vivos.push_back(blocos[i]);
+            }
+        }
+        EXPECT_EQ(lascasDaReserva(vivos[0].inicio), 2);
+        for (size_t i = 0; i < liberados + 1000; ++i) {
+            vivos.push_back(novo(vivos[0].inicio, 64, i + 7));
+            ASSERT_NE(vivos.back().inicio, nullptr);
+        }
+        EXPECT_EQ(lascasDaReserva(vivos[0].inicio), 3);
+        marca(vivos);
+        EXPECT_EQ(primeiroAlterado(vivos), -1);
+        liberaReserva(vivos[0].inicio);
     }
 }
 

@@ -575,12 +575,15 @@ class _Execucao:
             status = self.processo.wait(timeout=max(0.0, ate - time.monotonic()))
         except subprocess.TimeoutExpired:
             self.mata()
+            status = None
+        parado = status is None or self.excesso
+        for leitor, fluxo in zip(self.leitores, (self.processo.stdout, self.processo.stderr)):
+            leitor.join(0.5 if parado else ESPERA)  # a child of its own may hold it open
+            if not leitor.is_alive():
+                fluxo.close()
+        if status is None:
             raise Falha("no end within the deadline; the output ends with %r"
                         % bytes(self.saida[-80:]))
-        for leitor in self.leitores:
-            leitor.join(ESPERA)
-        self.processo.stdout.close()
-        self.processo.stderr.close()
         if self.excesso:
             raise Falha("went on writing past %d bytes; the output ends with %r"
                         % (self.limite, bytes(self.saida[-80:])))
@@ -929,7 +932,8 @@ def principal():
     script = os.path.splitext(os.path.basename(sys.argv[0]))[0]
     programa = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], exit=False, verbosity=1)
     r = programa.result
-    falhas = len(r.failures) + len(r.errors)
+    # A test with failing sub-tests counts once.
+    falhas = len({getattr(t, "test_case", t).id() for t, _ in r.failures + r.errors})
     print("%s: %d tests, %d failed, %d skipped" % (script, r.testsRun, falhas, len(r.skipped)))
     if r.testsRun == 0:
         print("%s: no test matches %s" % (script, " ".join(sys.argv[2:])))

@@ -28,8 +28,12 @@ import subprocess
 import sys
 import tempfile
 
-MEMORIA = "\n\tErro: memoria insuficiente!\n"
-ESPACO = "\nErro.: Espaco em memoria insuficiente\n"
+sys.dont_write_bytecode = True  # the tests leave nothing in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dialogue"))
+import transcricao as T  # noqa: E402  the screen's bytes
+
+MEMORIA = T.latin1(T.MEMORIA_INSUFICIENTE)
+ESPACO = T.latin1(T.ESPACO_INSUFICIENTE)
 
 # Every allocation site of the session and the message that must end the program there.
 SITES = {
@@ -44,9 +48,9 @@ SITES = {
 }
 
 # What the program last printed before it asked for storage, and where it then is.
-PROMPT_NOME = "\n\tNome do Arquivo: "
-PROMPT_CHAVE = "\tEntre com a chave: "
-RESPOSTA_MENU = "\x1b[17D\x1b[0m\n\n\n"  # the menu has read an option
+PROMPT_NOME = T.latin1(T.PEDE_NOME)
+PROMPT_CHAVE = T.latin1(T.PEDE_CHAVE)
+RESPOSTA_MENU = T.latin1([T.BARRA, T.FIM_MENU])  # the menu has read an option
 
 # A name long enough to make the name storage grow twice (it starts at 32 bytes, doubling).
 NOME = "um_arquivo_de_texto_com_um_nome_que_passa_bem_de_sessenta_e_quatro_letras.txt"
@@ -67,7 +71,7 @@ SESSAO = "\n".join([
 ]) + "\n"
 
 # The insertion time differs from run to run: only its form is compared.
-TEMPO = re.compile(r"(Tempo de CPU gasto: )[0-9]+\.[0-9]+s")
+TEMPO = re.compile("(%s)[0-9]+\\.[0-9]+s" % re.escape(T.latin1([T.ROTULO_TEMPO])))
 
 RELATO = re.compile(r"allocfail: call (\d+) (malloc|calloc|realloc|aligned_alloc)\((\d+)\) failed from (\S+) (\S+)\n")
 

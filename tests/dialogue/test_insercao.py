@@ -3,7 +3,6 @@ counters, what follows the name on its line, and the fatal ends of the loader.""
 
 import os
 import resource
-import subprocess
 
 import transcricao as T
 from transcricao import junta
@@ -134,12 +133,7 @@ class Insercao(T.Dialogo):
         def limita():
             resource.setrlimit(resource.RLIMIT_NOFILE, (16, 16))
 
-        r = subprocess.run([T.PROGRAMA], input=b"1 w.txt\n" * 40 + b"0\n", cwd=self.pasta,
-                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=T.ESPERA,
-                           preexec_fn=limita)
-        T.confere(self, r.stdout, esperado)
-        self.assertEqual(r.returncode, 0)
-        self.assertEqual(r.stderr, b"")
+        self.sessao(b"1 w.txt\n" * 40 + b"0\n", esperado, antes=limita)
 
 
 if __name__ == "__main__":

@@ -1,18 +1,32 @@
-"""Expected transcripts of the contavoc dialogue and the three ways of feeding it input.
+"""The contavoc dialogue as the tests see it: the bytes the program must write, a model that works
+out the figures it must show, and the ways of feeding it input.
 
 A transcript is a list of pieces: bytes, which the program must write exactly; TEMPO, the insert
 report's time figure, matched by its format only (the machine's speed decides the value); and
 NUMERO, a count that a session leaves unchecked. `confere` walks a program's output along such a
 list and names the first byte that differs.
 
-Runners, all with a timeout on every wait:
-  canal_pipe      input written to a pipe
+The model, written here independently of the program: `palavras` (the word rule), `Arvore` (an
+AVL tree that counts comparisons as insertion does), `pausas` (where a listing's pages end) and
+`Roteiro` (a session written down twice at once, as the lines typed and the transcript they
+bring).
+
+Runners, each with a deadline and a cap on the output (a menu that consumes nothing draws itself
+for ever):
+  canal_pipe      input through a pipe, fed as a writer chooses (ALIMENTACOES): whole, written
+                  before the program starts; a line at a time; or a byte at a time (a large input
+                  in a few thousand pieces). Each line or byte is written only once the program
+                  has read everything before it and waits for more, so every read it makes
+                  returns that one piece: the slowest writer there is.
   canal_arquivo   input read from a regular file
   canal_pty       input typed at a pseudo-terminal (echo and output mapping off, so the output
                   is the program's own bytes); `Terminal` drives one interactively.
-Every runner returns (status, stdout bytes, stderr bytes).
+Every runner returns (status, stdout bytes, stderr bytes). `Dialogo.sessao` runs one session
+every way and expects the same transcript and exit status from each.
 """
 
+import concurrent.futures
+import fcntl
 import os
 import pty
 import re
@@ -22,6 +36,7 @@ import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 import unittest
 
@@ -64,20 +79,33 @@ _INCOMPLETO = re.compile(rb"[0-9.]{0,20}")  # what may still grow into one of th
 
 def junta(*partes):
     """Flattens bytes, TEMPO and lists of them into one transcript, merging adjacent bytes."""
-    saida = []
+    saida, seguidos = [], []
     for parte in partes:
-        itens = parte if isinstance(parte, list) else [parte]
-        for item in itens:
-            if isinstance(item, bytes) and saida and isinstance(saida[-1], bytes):
-                saida[-1] += item
-            elif item != b"":
-                saida.append(item)
+        for item in parte if isinstance(parte, list) else [parte]:
+            if isinstance(item, (bytes, bytearray)):
+                if item:
+                    seguidos.append(bytes(item))
+                continue
+            if seguidos:
+                saida.append(b"".join(seguidos))
+                seguidos = []
+            saida.append(item)
+    if seguidos:
+        saida.append(b"".join(seguidos))
     return saida
+
+
+def latin1(pecas):
+    """The bytes of a transcript without figures as text, for checks that read output so."""
+    return b"".join(junta(pecas)).decode("latin-1")
 
 
 def inicio():
     """Start-up: attributes off, display erased, nothing else."""
     return [NORMAL + APAGA]
+
+
+BARRA = b"\n            >>   <<             " + RECUA  # the input bar, the cursor moved into it
 
 
 def menu(total, arquivos):
@@ -94,8 +122,7 @@ def menu(total, arquivos):
             + b"| [5] Imprimir Dados           |\n"
             + REALCE
             + b"| [0]         Sair             |\n"
-            + b"\n            >>   <<             "
-            + RECUA]
+            + BARRA]
 
 
 FIM_MENU = NORMAL + b"\n\n\n"  # what the menu writes once a reply (or end of input) is read
@@ -125,6 +152,9 @@ PEDE_CHAVE = [b"\tEntre com a chave: "]
 PEDE_NOME = [b"\n\tNome do Arquivo: "]
 PEDE_LINHAS = [b"\n\t>> Quantidade de linhas exibidas por vez: "]
 
+ROTULO_COMPARACOES = b"\t>> Numero total de comparacoes: "
+ROTULO_TEMPO = b"\t>> Tempo de CPU gasto: "
+
 
 def achada(palavra, repeticoes):
     """Answer of a search that found the word."""
@@ -137,9 +167,8 @@ def relatorio(comparacoes, tempo=TEMPO):
     TEMPO_MEDIDO or the exact figure b"0.000000"."""
     figura = tempo if isinstance(tempo, _Variavel) else tempo + b"s"
     contagem = comparacoes if comparacoes is NUMERO else b"%d" % comparacoes
-    return junta(msg(b"Insercao Concluida"),
-                 b"\t>> Numero total de comparacoes: ", contagem, b"\n",
-                 b"\t>> Tempo de CPU gasto: ", figura)
+    return junta(msg(b"Insercao Concluida"), ROTULO_COMPARACOES, contagem, b"\n",
+                 ROTULO_TEMPO, figura)
 
 
 def verbete(palavra, marcas, repeticoes):
@@ -152,12 +181,12 @@ def verbete(palavra, marcas, repeticoes):
 def listagem(verbetes, pausas_antes):
     """The entries (palavra, marcas, repeticoes) in order, with the pause banner before every
     entry whose 1-based position is in pausas_antes. The erase and prompt are not included."""
-    saida = []
+    partes = []
     for posicao, (palavra, marcas, repeticoes) in enumerate(verbetes, start=1):
         if posicao in pausas_antes:
-            saida = junta(saida, PAUSA)
-        saida = junta(saida, verbete(palavra, marcas, repeticoes))
-    return saida
+            partes += PAUSA
+        partes += verbete(palavra, marcas, repeticoes)
+    return junta(partes)
 
 
 def abre_listagem():
@@ -175,6 +204,9 @@ def falha_tamanho(nome):
 
 
 FALTA_NOME = [b"\nErro.: Nome do arquivo nao informado\n"]
+# The two messages of storage refused: the loader's, and everyone else's.
+ESPACO_INSUFICIENTE = [b"\nErro.: Espaco em memoria insuficiente\n"]
+MEMORIA_INSUFICIENTE = [b"\n\tErro: memoria insuficiente!\n"]
 
 
 def para_terminal(transcricao):
@@ -184,9 +216,248 @@ def para_terminal(transcricao):
             for p in junta(transcricao)]
 
 
+# ---------------------------------------------------------------- the model
+
+_SEPARADOR = re.compile(rb"[^A-Za-z]+")
+
+
+def palavras(conteudo):
+    """The words of a file's bytes: the text ends at its first zero byte, words are runs of
+    A-Z a-z folded to lower case and cut to their first 20 letters."""
+    texto = conteudo.split(b"\x00", 1)[0]
+    return [p[:20].lower().decode("ascii") for p in _SEPARADOR.split(texto) if p]
+
+
+class Arvore:
+    """An AVL tree of words that counts comparisons as insertion does: one where the word goes
+    left, two where it goes right or is found equal, none at the empty slot that takes it."""
+
+    # A node is a list [word, repetitions, left, right, balance], balance = right - left height.
+    def __init__(self):
+        self.raiz = None
+        self.comparacoes = 0
+
+    def insere(self, palavra):
+        caminho = []  # (node, went_right) from the root down
+        no = self.raiz
+        while no is not None:
+            self.comparacoes += 1
+            if palavra < no[0]:
+                caminho.append((no, False))
+                no = no[2]
+                continue
+            self.comparacoes += 1
+            if palavra > no[0]:
+                caminho.append((no, True))
+                no = no[3]
+                continue
+            no[1] += 1
+            return
+        novo = [palavra, 0, None, None, 0]
+        if not caminho:
+            self.raiz = novo
+            return
+        pai, direita = caminho[-1]
+        pai[3 if direita else 2] = novo
+        # Walk back up while the subtree below has grown.
+        for i in range(len(caminho) - 1, -1, -1):
+            no, direita = caminho[i]
+            no[4] += 1 if direita else -1
+            if no[4] == 0:
+                return
+            if no[4] in (1, -1):
+                continue
+            topo = self._equilibra(no)
+            if i == 0:
+                self.raiz = topo
+            else:
+                acima, lado = caminho[i - 1]
+                acima[3 if lado else 2] = topo
+            return
+
+    @staticmethod
+    def _equilibra(no):
+        """Single or double rotation of a node whose balance has reached +-2; returns the top."""
+        if no[4] == 2:
+            filho = no[3]
+            if filho[4] == 1:
+                no[3], filho[2] = filho[2], no
+                no[4] = filho[4] = 0
+                return filho
+            neto = filho[2]
+            filho[2], no[3] = neto[3], neto[2]
+            neto[2], neto[3] = no, filho
+            no[4] = -1 if neto[4] == 1 else 0
+            filho[4] = 1 if neto[4] == -1 else 0
+            neto[4] = 0
+            return neto
+        filho = no[2]
+        if filho[4] == -1:
+            no[2], filho[3] = filho[3], no
+            no[4] = filho[4] = 0
+            return filho
+        neto = filho[3]
+        filho[3], no[2] = neto[2], neto[3]
+        neto[2], neto[3] = filho, no
+        no[4] = 1 if neto[4] == -1 else 0
+        filho[4] = -1 if neto[4] == 1 else 0
+        neto[4] = 0
+        return neto
+
+    def no(self, palavra):
+        """The node that holds a word, or None."""
+        no = self.raiz
+        while no is not None and no[0] != palavra:
+            no = no[2] if palavra < no[0] else no[3]
+        return no
+
+    def repete(self, contagem, vezes):
+        """Inserts, vezes times over, words that the tree already holds, given as a mapping from
+        word to occurrences; returns the comparisons. No shape changes, so each occurrence costs
+        its word's path and nothing needs simulating one by one."""
+        comparacoes = 0
+        for palavra, n in contagem.items():
+            comparacoes += vezes * n * self.custo(palavra)
+            self.no(palavra)[1] += vezes * n
+        self.comparacoes += comparacoes
+        return comparacoes
+
+    def custo(self, palavra):
+        """Comparisons that inserting a word already in the tree costs now."""
+        no, custo = self.raiz, 0
+        while no is not None:
+            if palavra < no[0]:
+                custo, no = custo + 1, no[2]
+            elif palavra > no[0]:
+                custo, no = custo + 2, no[3]
+            else:
+                return custo + 2
+        raise KeyError(palavra)
+
+    def em_ordem(self):
+        """(word, repetitions, depth) in ascending order, the root at depth 1."""
+        pilha, no, profundidade = [], self.raiz, 1
+        while pilha or no is not None:
+            while no is not None:
+                pilha.append((no, profundidade))
+                no, profundidade = no[2], profundidade + 1
+            no, profundidade = pilha.pop()
+            yield no[0], no[1], profundidade
+            no, profundidade = no[3], profundidade + 1
+
+    def altura(self):
+        return max((p for _, _, p in self.em_ordem()), default=0)
+
+    def verbetes(self):
+        """The listing's entries (palavra, marcas, repeticoes) in order."""
+        return [(p.encode(), profundidade - 1, r) for p, r, profundidade in self.em_ordem()]
+
+
+def carrega(arvore, lista):
+    """Inserts a file's words; returns the comparisons that this file's insertions made."""
+    antes = arvore.comparacoes
+    for p in lista:
+        arvore.insere(p)
+    return arvore.comparacoes - antes
+
+
+def pausas(quantos, linhas_por_vez):
+    """The 1-based positions of the entries that a pause comes before, for a listing of quantos
+    entries of three lines each, pages of linhas_por_vez lines."""
+    antes, usadas = set(), 0
+    for posicao in range(1, quantos + 1):
+        usadas += 3
+        if usadas >= linhas_por_vez:
+            antes.add(posicao)
+            usadas = 3
+    return antes
+
+
+class Roteiro:
+    """A session written down twice at once: the lines to type and the transcript they bring.
+
+    Every command appends its typed line(s) to `entrada` and what the program must print to
+    `saida`, keeping the menu's two counters as the program should."""
+
+    def __init__(self):
+        self.entrada = []
+        self.saida = inicio()
+        self.total = 0
+        self.arquivos = 0
+
+    def escreve(self, *pecas):
+        """What the program prints next, beyond what the commands below account for."""
+        self.saida += junta(*pecas)
+
+    def opcao(self, texto):
+        """Types an option at the menu, as it is written (any token or tokens)."""
+        self.escreve(menu(self.total, self.arquivos), FIM_MENU)
+        self.entrada.append(texto + b"\n")
+
+    def carga(self, nome, comparacoes, quantas, tempo=TEMPO):
+        """Option 1 with a file of `quantas` words whose insertion costs `comparacoes`."""
+        self.opcao(b"1")
+        self.entrada.append(nome + b"\n")
+        self.escreve(PEDE_NOME, relatorio(comparacoes, tempo))
+        self.total += quantas
+        self.arquivos += 1
+
+    def insere(self, nome, arvore, lista, tempo=TEMPO):
+        """Option 1 with a file whose words are `lista`, inserted into the model `arvore`."""
+        self.carga(nome, carrega(arvore, lista), len(lista), tempo)
+
+    def busca(self, chave, arvore):
+        self.opcao(b"2")
+        if arvore.raiz is None:
+            self.escreve(ARVORE_VAZIA)
+            return
+        self.entrada.append(chave + b"\n")
+        no = arvore.no(chave.decode("latin-1"))
+        self.escreve(PEDE_CHAVE, achada(chave, no[1]) if no is not None else NAO_ENCONTRADA)
+
+    def lista(self, arvore, linhas_por_vez):
+        """Option 5 with a page size that must never pause (nothing here answers a pause)."""
+        verbetes = arvore.verbetes()
+        assert not pausas(len(verbetes), linhas_por_vez)
+        self.opcao(b"5")
+        if arvore.raiz is None:
+            self.escreve(ARVORE_VAZIA)
+            return
+        self.entrada.append(b"%d\n" % linhas_por_vez)
+        self.escreve(abre_listagem(), listagem(verbetes, set()))
+
+    def limpa(self, arvore):
+        self.opcao(b"4")
+        arvore.raiz = None
+        self.total = self.arquivos = 0
+        self.escreve(APAGA)
+
+    def sai(self):
+        self.opcao(b"0")
+
+    def bytes_entrada(self):
+        return b"".join(self.entrada)
+
+    def transcricao(self):
+        return junta(self.saida)
+
+
 # ---------------------------------------------------------------- comparison
 
 FALTA = "falta"  # the output ended (so far) inside or before the expected piece
+
+
+def _prefixo_comum(saida, pos, peca):
+    """How many bytes of peca saida holds from pos on."""
+    baixo, alto = 0, min(len(saida) - pos, len(peca))
+    with memoryview(saida) as vista, memoryview(peca) as esperada:
+        while baixo < alto:  # the answer lies in [baixo, alto]
+            meio = (baixo + alto + 1) // 2
+            if vista[pos:pos + meio] == esperada[:meio]:
+                baixo = meio
+            else:
+                alto = meio - 1
+    return baixo
 
 
 def casa(saida, pos, pecas):
@@ -195,65 +466,266 @@ def casa(saida, pos, pecas):
     reason, expected rest) at the first byte that differs."""
     pecas = junta(pecas)
     for i, peca in enumerate(pecas):
-        resto = saida[pos:]
         if isinstance(peca, _Variavel):
             m = peca.padrao.match(saida, pos)
             if m:
                 pos = m.end()
                 continue
             adiante = _texto(pecas[i:])
-            if _INCOMPLETO.fullmatch(resto):
+            if _INCOMPLETO.fullmatch(saida, pos):
                 return pos, FALTA, adiante
             return pos, "%r in the wrong form" % peca, adiante
         if saida.startswith(peca, pos):
             pos += len(peca)
             continue
-        comum = 0
-        while comum < min(len(resto), len(peca)) and resto[comum] == peca[comum]:
-            comum += 1
-        adiante = _texto([peca[comum:]] + list(pecas[i + 1:]))
-        if comum == len(resto):
+        comum = _prefixo_comum(saida, pos, peca)
+        adiante = _texto([peca[comum:]] + pecas[i + 1:])
+        if pos + comum == len(saida):
             return pos + comum, FALTA, adiante
         return pos + comum, "bytes differ", adiante
     return pos, None, b""
 
 
-def _texto(pecas):
-    return b"".join(p if isinstance(p, bytes) else repr(p).encode() for p in pecas)
+def _texto(pecas, limite=200):
+    """The start of a transcript as bytes, its figures by name."""
+    partes, tamanho = [], 0
+    for p in pecas:
+        partes.append(p[:limite] if isinstance(p, bytes) else repr(p).encode())
+        tamanho += len(partes[-1])
+        if tamanho >= limite:
+            break
+    return b"".join(partes)
 
 
 def mostra_diferenca(saida, pos, motivo, esperado):
     """A readable account of where the output left the expected transcript."""
-    return ("%s at output byte %d\n  after:    %r\n  expected: %r\n  got:      %r" % (
-        motivo, pos, saida[max(0, pos - 100):pos], esperado[:120], saida[pos:pos + 120]))
+    return ("%s at output byte %d of %d\n  after:    %r\n  expected: %r\n  got:      %r" % (
+        motivo, pos, len(saida), bytes(saida[max(0, pos - 100):pos]), esperado[:120],
+        bytes(saida[pos:pos + 120])))
 
 
-def confere(teste, saida, pecas):
-    """Fails teste unless saida is exactly the transcript pecas."""
+def diferenca(saida, pecas):
+    """None when saida is exactly the transcript pecas, else where and how it differs."""
     pos, motivo, esperado = casa(saida, 0, pecas)
     if motivo is None and pos != len(saida):
         motivo = "output goes on after the transcript"
     elif motivo == FALTA:
         motivo = "output ends early"
-    if motivo is not None:
-        teste.fail(mostra_diferenca(saida, pos, motivo, esperado))
+    return None if motivo is None else mostra_diferenca(saida, pos, motivo, esperado)
+
+
+def confere(teste, saida, pecas):
+    """Fails teste unless saida is exactly the transcript pecas."""
+    problema = diferenca(saida, pecas)
+    if problema is not None:
+        teste.fail(problema)
+
+
+def contem(saida, pecas):
+    """Whether the transcript pecas appears somewhere in saida."""
+    pecas = junta(pecas)
+    primeira = pecas[0]
+    i = saida.find(primeira)
+    while i >= 0:
+        if casa(saida, i, pecas)[1] is None:
+            return True
+        i = saida.find(primeira, i + 1)
+    return False
 
 
 # ---------------------------------------------------------------- runners
 
-def canal_pipe(programa, entrada, pasta):
-    r = subprocess.run([programa], input=entrada, stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE, cwd=pasta, timeout=ESPERA)
-    return r.returncode, r.stdout, r.stderr
+class Falha(AssertionError):
+    """A run that had to be stopped: it hung, or went on writing without end."""
 
 
-def canal_arquivo(programa, entrada, pasta):
+class _Execucao:
+    """contavoc started on a given standard input, in pasta, its output and error streams
+    gathered by threads. Past limite bytes of output the program is killed."""
+
+    def __init__(self, programa, entrada, pasta, limite=None, antes=None):
+        self.limite = limite
+        self.excesso = False
+        self.processo = subprocess.Popen([programa], stdin=entrada, stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE, cwd=pasta, preexec_fn=antes)
+        self.saida, self.erros = bytearray(), bytearray()
+        self.leitores = [threading.Thread(target=self._junta, args=(f, d, c), daemon=True)
+                         for f, d, c in ((self.processo.stdout, self.saida, limite),
+                                         (self.processo.stderr, self.erros, None))]
+        for leitor in self.leitores:
+            leitor.start()
+
+    def _junta(self, fluxo, destino, limite):
+        while True:
+            bloco = os.read(fluxo.fileno(), 1 << 16)
+            if not bloco:
+                return
+            destino += bloco
+            if limite is not None and len(destino) > limite:
+                self.excesso = True
+                self.processo.kill()
+                return
+
+    def ativo(self):
+        return self.processo.poll() is None
+
+    def termina(self, ate):
+        """Waits for the end until the deadline; returns (status, output, error output)."""
+        try:
+            status = self.processo.wait(timeout=max(0.0, ate - time.monotonic()))
+        except subprocess.TimeoutExpired:
+            self.mata()
+            status = None
+        parado = status is None or self.excesso
+        for leitor, fluxo in zip(self.leitores, (self.processo.stdout, self.processo.stderr)):
+            leitor.join(0.5 if parado else ESPERA)  # a child of its own may hold it open
+            if not leitor.is_alive():
+                fluxo.close()
+        if status is None:
+            raise Falha("no end within the deadline; the output ends with %r"
+                        % bytes(self.saida[-80:]))
+        if self.excesso:
+            raise Falha("went on writing past %d bytes; the output ends with %r"
+                        % (self.limite, bytes(self.saida[-80:])))
+        return status, bytes(self.saida), bytes(self.erros)
+
+    def mata(self):
+        if self.ativo():
+            self.processo.kill()
+        self.processo.wait()
+
+
+def por_linha(entrada):
+    """The input as its writer hands it over a line at a time."""
+    linhas = entrada.split(b"\n")
+    return [linha + b"\n" for linha in linhas[:-1]] + ([linhas[-1]] if linhas[-1] else [])
+
+
+PEDACOS = 4096  # pieces at most that one input is cut into a byte at a time
+
+
+def por_byte(entrada):
+    """The input a byte at a time; one of more than PEDACOS bytes in PEDACOS pieces or so."""
+    tamanho = max(1, -(-len(entrada) // PEDACOS))
+    return [entrada[i:i + tamanho] for i in range(0, len(entrada), tamanho)]
+
+
+# Feeding a pipe: the name, and how the input is cut (None: whole).
+ALIMENTACOES = (("whole", None), ("a line at a time", por_linha), ("a byte at a time", por_byte))
+
+F_SETPIPE_SZ = 1031  # fcntl.F_SETPIPE_SZ from Python 3.10 on
+# What /proc/PID/syscall shows of a program waiting for input: read on descriptor 0 (x86-64,
+# arm64), or a wait in poll (poll and ppoll on x86-64, ppoll on arm64).
+_LE_ENTRADA = {"0", "63"}
+_POLL = {"7", "271", "73"}
+INTERVALO = 0.002  # seconds between two pieces where the program's state cannot be read
+
+
+def _pendentes(descritor):
+    """Bytes written to a pipe that its reader has not read yet."""
+    quantos = bytearray(4)
+    fcntl.ioctl(descritor, termios.FIONREAD, quantos)
+    return int.from_bytes(quantos, sys.byteorder)
+
+
+def _aguarda_entrada(pid):
+    """Whether the process waits for input (asleep reading descriptor 0 or in poll); None when
+    its state cannot be read."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            if f.read().rsplit(")", 1)[1].split()[0] != "S":
+                return False
+        with open("/proc/%d/syscall" % pid) as f:
+            campos = f.read().split()
+    except (OSError, IndexError):
+        return None
+    if not campos or campos[0] == "running":
+        return False
+    return (campos[0] in _LE_ENTRADA and campos[1:2] == ["0x0"]) or campos[0] in _POLL
+
+
+def _vez(execucao, escrita, ate):
+    """Waits until the program has read all the pipe holds and waits for more. False once it
+    has ended or the deadline has passed."""
+    intervalo = 0.0001
+    while execucao.ativo() and time.monotonic() < ate:
+        if _pendentes(escrita) == 0:
+            esperando = _aguarda_entrada(execucao.processo.pid)
+            if esperando is None:
+                time.sleep(INTERVALO)
+                return True
+            if esperando:
+                return True
+        time.sleep(intervalo)
+        intervalo = min(2 * intervalo, 0.005)
+    return False
+
+
+def _escreve(escrita, dados, execucao, ate):
+    """Writes dados to the pipe (its end non-blocking) as the reader takes them. False once the
+    reader is gone or the deadline has passed."""
+    with memoryview(dados) as resto:
+        while resto:
+            if time.monotonic() >= ate:
+                return False
+            if not select.select([], [escrita], [], 0.05)[1]:
+                continue
+            try:
+                resto = resto[os.write(escrita, resto):]
+            except BlockingIOError:
+                continue
+            except BrokenPipeError:  # it ended before reading everything
+                return False
+    return True
+
+
+def canal_pipe(programa, entrada, pasta, corte=None, prazo=ESPERA, limite=None, antes=None):
+    """Input through a pipe: whole when corte is None, else in the pieces corte(entrada) makes,
+    each written once the program waits for it. antes runs in the child before the program."""
+    ate = time.monotonic() + prazo
+    leitura, escrita = os.pipe()
+    try:
+        os.set_blocking(escrita, False)
+        ja = 0
+        if corte is None:  # all of it in the pipe before the program starts, where it fits
+            if len(entrada) > 1 << 16:  # more than a pipe holds by default
+                try:
+                    fcntl.fcntl(escrita, F_SETPIPE_SZ, min(len(entrada), 1 << 20))
+                except OSError:
+                    pass
+            try:
+                ja = os.write(escrita, entrada) if entrada else 0
+            except BlockingIOError:
+                pass
+        execucao = _Execucao(programa, leitura, pasta, limite, antes)
+    except BaseException:
+        os.close(escrita)
+        raise
+    finally:
+        os.close(leitura)
+    try:
+        if corte is None:
+            _escreve(escrita, entrada[ja:], execucao, ate)
+        else:
+            for pedaco in corte(entrada):
+                if not _vez(execucao, escrita, ate) or not _escreve(escrita, pedaco, execucao,
+                                                                      ate):
+                    break
+    except BaseException:
+        execucao.mata()
+        raise
+    finally:
+        os.close(escrita)
+    return execucao.termina(ate)
+
+
+def canal_arquivo(programa, entrada, pasta, prazo=ESPERA, limite=None, antes=None):
+    ate = time.monotonic() + prazo
     with tempfile.TemporaryFile(dir=pasta) as f:
         f.write(entrada)
         f.seek(0)
-        r = subprocess.run([programa], stdin=f, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, cwd=pasta, timeout=ESPERA)
-    return r.returncode, r.stdout, r.stderr
+        execucao = _Execucao(programa, f, pasta, limite, antes)
+    return execucao.termina(ate)
 
 
 FIM_DE_ENTRADA = b"\x04"  # the terminal's end-of-file character, typed at the start of a line
@@ -262,9 +734,10 @@ FIM_DE_ENTRADA = b"\x04"  # the terminal's end-of-file character, typed at the s
 class Terminal:
     """contavoc running on a pseudo-terminal in line mode. By default the terminal's echo and
     its mapping of line feed to carriage return and line feed are off, so what is read from it
-    is exactly what the program wrote; padrao=True keeps the terminal's default settings."""
+    is exactly what the program wrote; padrao=True keeps the terminal's default settings.
+    Past limite bytes of output the program is killed; antes runs in the child before it."""
 
-    def __init__(self, programa, pasta, padrao=False):
+    def __init__(self, programa, pasta, padrao=False, limite=None, antes=None):
         self.mestre, escravo = pty.openpty()
         if not padrao:
             modos = termios.tcgetattr(escravo)
@@ -273,8 +746,9 @@ class Terminal:
             termios.tcsetattr(escravo, termios.TCSANOW, modos)
         self.processo = subprocess.Popen([programa], stdin=escravo, stdout=escravo,
                                          stderr=subprocess.PIPE, cwd=pasta,
-                                         start_new_session=True)
+                                         start_new_session=True, preexec_fn=antes)
         os.close(escravo)
+        self.limite = limite
         self.saida = b""
         self.erros = b""
         self.pos = 0  # how much of saida the expectations have accounted for
@@ -302,6 +776,10 @@ class Terminal:
                 dados = self.processo.stderr.read1(65536)
                 self.erros += dados
                 self.erros_fechados = not dados
+        if self.limite is not None and len(self.saida) > self.limite:
+            self.encerra()
+            raise Falha("went on writing past %d bytes; the output ends with %r"
+                        % (self.limite, self.saida[-80:]))
         return bool(prontos)
 
     def envia(self, dados):
@@ -363,16 +841,27 @@ class Terminal:
         self.processo.stderr.close()
 
 
-def canal_pty(programa, entrada, pasta):
+def canal_pty(programa, entrada, pasta, prazo=ESPERA, limite=None, antes=None):
     """Types the whole input ahead, then the end-of-file character (which a program that ends
-    before reading it never sees)."""
-    terminal = Terminal(programa, pasta)
+    before reading it never sees). A line may hold at most 4095 bytes: the terminal's limit."""
+    terminal = Terminal(programa, pasta, limite=limite, antes=antes)
     terminal.envia(entrada + FIM_DE_ENTRADA)
-    status, saida, erros = terminal.termina()
-    return status, saida, erros
+    return terminal.termina(prazo)
 
 
 CANAIS = (("pipe", canal_pipe), ("file", canal_arquivo), ("pty", canal_pty))
+
+
+def execucoes(canais):
+    """(name, runner) of every way a session runs through these channels: the pipe fed in each
+    way of ALIMENTACOES."""
+    for nome, canal in canais:
+        if canal is not canal_pipe:
+            yield nome, canal
+            continue
+        for modo, corte in ALIMENTACOES:
+            yield "%s, %s" % (nome, modo), (
+                lambda *a, corte=corte, **k: canal_pipe(*a, corte=corte, **k))
 
 
 # ---------------------------------------------------------------- test case base and main
@@ -394,14 +883,30 @@ class Dialogo(unittest.TestCase):
             f.write(conteudo)
         return nome.encode()
 
-    def sessao(self, entrada, esperado, status=0, canais=CANAIS):
-        """Runs one session through every channel and compares output and status exactly."""
-        for nome, canal in canais:
-            with self.subTest(canal=nome):
-                obtido, saida, erros = canal(PROGRAMA, entrada, self.pasta)
+    def sessao(self, entrada, esperado, status=0, canais=CANAIS, prazo=ESPERA, antes=None):
+        """Runs one session every way through the channels (each with prazo seconds to end)
+        and compares output and status exactly; antes runs in the child before the program.
+        Returns the output of the first run, for checks beyond the transcript."""
+        esperado = junta(esperado)
+        limite = 2 * sum(len(p) for p in esperado if isinstance(p, bytes)) + (1 << 20)
+        # The runs go at once, each program in its own process; code run between fork and exec
+        # is safe only while no other thread runs, so a session with antes runs them in turn.
+        runs = list(execucoes(canais))
+        with concurrent.futures.ThreadPoolExecutor(1 if antes else len(runs)) as grupo:
+            futuros = [grupo.submit(canal, PROGRAMA, entrada, self.pasta, prazo=prazo,
+                                    limite=limite, antes=antes) for _, canal in runs]
+        primeira = None
+        # A failure names the case too: a sub-test's own description holds its message only.
+        caso = getattr(getattr(self, "_subtest", None), "_message", None)
+        nomeia = (caso,) if isinstance(caso, str) else ()
+        for (nome, _), futuro in zip(runs, futuros):
+            with self.subTest(*nomeia, canal=nome):
+                obtido, saida, erros = futuro.result()
+                primeira = saida if primeira is None else primeira
                 confere(self, saida, esperado)
                 self.assertEqual(obtido, status, "exit status")
                 self.assertEqual(erros, b"", "nothing goes to the error stream")
+        return primeira
 
     def terminal(self, padrao=False):
         t = Terminal(PROGRAMA, self.pasta, padrao)
@@ -409,16 +914,28 @@ class Dialogo(unittest.TestCase):
         return t
 
 
+USO = """usage: %s path/to/contavoc [unittest options] [tests]
+
+Runs every case, or those named: -k PATTERN (repeatable) picks the cases whose name holds it,
+a name such as Class or Class.test_case picks that one; -v lists each case as it runs."""
+
+
 def principal():
-    """Entry point of every dialogue test script: `python3 script path/to/contavoc`."""
+    """Entry point of every dialogue test script: `python3 script path/to/contavoc`, followed
+    by unittest's own options and test names."""
     global PROGRAMA
-    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
-        print("usage: %s path/to/contavoc" % sys.argv[0])
+    if len(sys.argv) < 2 or not os.path.isfile(sys.argv[1]) or not os.access(sys.argv[1],
+                                                                               os.X_OK):
+        print(USO % sys.argv[0])
         sys.exit(2)
     PROGRAMA = os.path.abspath(sys.argv[1])
     script = os.path.splitext(os.path.basename(sys.argv[0]))[0]
-    programa = unittest.main(argv=[sys.argv[0]], exit=False, verbosity=1)
+    programa = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], exit=False, verbosity=1)
     r = programa.result
-    falhas = len(r.failures) + len(r.errors)
+    # A test with failing sub-tests counts once.
+    falhas = len({getattr(t, "test_case", t).id() for t, _ in r.failures + r.errors})
     print("%s: %d tests, %d failed, %d skipped" % (script, r.testsRun, falhas, len(r.skipped)))
+    if r.testsRun == 0:
+        print("%s: no test matches %s" % (script, " ".join(sys.argv[2:])))
+        sys.exit(1)
     sys.exit(0 if falhas == 0 and r.wasSuccessful() else 1)

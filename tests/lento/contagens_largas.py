@@ -14,13 +14,13 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # the tests leave nothing in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dialogue"))
+import transcricao as T  # noqa: E402  the screen's bytes
+
 PALAVRAS = 4194304  # words of one file: "a " fills the loader's 8388608 bytes
 CARGAS = 513
 PRAZO = 3600  # seconds the whole session may take
-
-
-def menu_com(total, arquivos):
-    return b" Total de Elementos: %d\n Arquivos Inseridos: %d\n" % (total, arquivos)
 
 
 def main():
@@ -38,32 +38,29 @@ def main():
     saida = r.stdout
     total = PALAVRAS * CARGAS
     esperados = [
-        ("the total after 511 loads", menu_com(PALAVRAS * 511, 511)),
-        ("the total after 512 loads, 2^31", menu_com(PALAVRAS * 512, 512)),
-        ("the total after 513 loads", menu_com(total, CARGAS)),
-        ("the search answer", b"\n\tPalavra: a\n\tRepeticoes: %d\n" % (total - 1)),
-        ("the listing entry", b"\nPalavra: \"a\"\nRepeticoes: [%d]\n" % (total - 1)),
-        ("the removal and the total after it",
-         b"\tElemento removido com sucesso.\n\n\x1b[0m" + b"\x1b[1;7m\n\n\n\n\n"
-         b"    -= ARVORE DE BUSCA AVL =-   \n\x1b[0m ------------------------------\n"
-         + menu_com(0, CARGAS)),
-        ("the empty index after the removal", b"\t\aArvore Vazia!\n"),
+        ("the total after 511 loads", T.menu(PALAVRAS * 511, 511)),
+        ("the total after 512 loads, 2^31", T.menu(PALAVRAS * 512, 512)),
+        ("the total after 513 loads", T.menu(total, CARGAS)),
+        ("the search answer", T.achada(b"a", total - 1)),
+        ("the listing entry", T.verbete(b"a", 0, total - 1)),
+        ("the removal and the total after it", T.junta(T.REMOVIDO, T.menu(0, CARGAS))),
+        ("the empty index after the removal", T.ARVORE_VAZIA),
         # Comparisons of one file stay within int: the first load 2 per word but the first,
         # every later one 2 per word.
-        ("the first load's comparisons", b"comparacoes: %d\n" % (2 * (PALAVRAS - 1))),
-        ("a later load's comparisons", b"comparacoes: %d\n" % (2 * PALAVRAS)),
+        ("the first load's comparisons", T.relatorio(2 * (PALAVRAS - 1))),
+        ("a later load's comparisons", T.relatorio(2 * PALAVRAS)),
     ]
     problemas = []
     if r.returncode != 0:
         problemas.append("exit status %d" % r.returncode)
     if r.stderr:
         problemas.append("standard error: %r" % r.stderr[:200])
-    for nome, texto in esperados:
-        if texto not in saida:
-            problemas.append("%s is missing: %r" % (nome, texto))
+    for nome, pecas in esperados:
+        if not T.contem(saida, pecas):
+            problemas.append("%s is missing: %r" % (nome, T.junta(pecas)))
     if b"Total de Elementos: -" in saida or b"Repeticoes: -" in saida:
         problemas.append("a negative count")
-    if b"Elemento nao encontrado" in saida:
+    if T.NAO_ENCONTRADO[0] in saida:
         problemas.append("the removal answered \"Elemento nao encontrado!\"")
     for p in problemas:
         print("FAIL " + p)

@@ -29,7 +29,11 @@ import sys
 import tempfile
 
 AQUI = os.path.dirname(os.path.abspath(__file__))
-MARCA = "\xbb"  # one per level of depth in the listing
+sys.dont_write_bytecode = True  # the tests leave nothing in the source tree
+sys.path.insert(0, os.path.join(AQUI, "..", "dialogue"))
+import transcricao as T  # noqa: E402  the screen's bytes
+
+MARCA = T.latin1([T.MARCA])  # one per level of depth in the listing
 
 # The listing as (word, depth), before and after the three removals.
 ARVORE_CHEIA = [("agua", 2), ("bola", 1), ("casa", 2), ("dado", 0), ("elo", 2), ("faca", 1),
@@ -41,8 +45,12 @@ MENUS = [(0, 0), (7, 1), (11, 2), (11, 2), (11, 2), (11, 2), (9, 2), (8, 2), (5,
          (0, 0), (7, 1)]
 PAUSAS = [""] * 12  # the pauses' keys; those left over are blank lines the menu skips
 
-RESPOSTA_MENU = " " * 13 + "\x1b[17D\x1b[0m\n\n\n"  # the menu's end once it has read
+RESPOSTA_MENU = T.latin1([T.BARRA, T.FIM_MENU])  # the menu's end once it has read
 NOME_AUSENTE = "um_arquivo_que_nao_existe_com_um_nome_maior_que_sessenta_e_quatro_letras.txt"
+# The fatal messages; the output names the large file by the placeholder in its session.
+ABRIR_AUSENTE = T.latin1(T.falha_abrir(NOME_AUSENTE.encode()))
+ABRIR_PASTA = T.latin1(T.falha_abrir(b"."))
+GRANDE_DEMAIS = T.latin1(T.falha_tamanho(b"{grande}"))
 
 
 # The many-words session: distinct words of four letters, one 64-byte block each; the first
@@ -62,7 +70,7 @@ def linhas(*itens):
 
 def listagens(saida):
     """The listings of a transcript, each as a list of (word, depth)."""
-    blocos = saida.split("Quantidade de linhas exibidas por vez: ")[1:]
+    blocos = saida.split(T.latin1(T.PEDE_LINHAS))[1:]
     return [[(m.group(2), len(m.group(1)))
              for m in re.finditer(r"\n(%s*)Palavra: \"([a-z]+)\"\n" % MARCA, b)]
             for b in blocos]
@@ -71,13 +79,13 @@ def listagens(saida):
 def confere_tudo(saida):
     """What the every-option session must have shown; returns the failures."""
     falhas = []
-    for texto, vezes in [("Insercao Concluida", 3), ("Sucesso na busca:", 1),
-                         ("Palavra nao encontrada.", 1), ("Elemento removido com sucesso.", 3),
-                         ("Tecle <ENTER> para continuar", None)]:
+    for pecas, vezes in [(T.msg(b"Insercao Concluida"), 3), (T.msg(b"Sucesso na busca:"), 1),
+                         (T.NAO_ENCONTRADA, 1), (T.REMOVIDO, 3), (T.PAUSA, None)]:
+        texto = T.latin1(pecas)
         achadas = saida.count(texto)
         if (vezes is None and achadas == 0) or (vezes is not None and achadas != vezes):
             falhas.append("%r shown %d times, want %s" % (texto, achadas, vezes or "some"))
-    if "\tPalavra: dado\n\tRepeticoes: 2\n" not in saida:
+    if T.latin1(T.achada(b"dado", 2)) not in saida:
         falhas.append("the search for dado does not show 2 repetitions")
     achadas = listagens(saida)
     if achadas != [ARVORE_CHEIA, ARVORE_PODADA]:
@@ -98,10 +106,10 @@ def confere_fim(mensagem):
 def confere_chave_terminada(saida):
     """Removal done, then the search's key prompt met the end: not found, and the menu ends."""
     falhas = confere_fim(RESPOSTA_MENU)(saida)
-    depois = saida.rsplit("Entre com a chave: ", 1)[-1]
-    if not depois.startswith("\x1b[31;7m\n\n\t\aPalavra nao encontrada.\n\n\x1b[0m"):
+    depois = saida.rsplit(T.latin1(T.PEDE_CHAVE), 1)[-1]
+    if not depois.startswith(T.latin1(T.NAO_ENCONTRADA)):
         falhas.append("after the last key prompt %r, want the not-found banner" % depois[:60])
-    if saida.count("Elemento removido com sucesso.") != 1:
+    if saida.count(T.latin1(T.REMOVIDO)) != 1:
         falhas.append("the removal before it did not succeed")
     return falhas
 
@@ -124,28 +132,28 @@ SESSOES = [
      confere_chave_terminada),
     ("fatal load error on an empty index: a long name that does not exist",
      linhas("1", NOME_AUSENTE), 1, "freed",
-     confere_fim("\nErro.: Nao foi possivel abrir %s\n" % NOME_AUSENTE)),
+     confere_fim(ABRIR_AUSENTE)),
     ("fatal load error on an empty index: end of input at the file name prompt",
-     linhas("2", "1"), 1, "freed", confere_fim("\nErro.: Nome do arquivo nao informado\n")),
+     linhas("2", "1"), 1, "freed", confere_fim(T.latin1(T.FALTA_NOME))),
     ("fatal load error on an empty index: a directory",
-     linhas("1", "."), 1, "freed", confere_fim("\nErro.: Nao foi possivel abrir .\n")),
+     linhas("1", "."), 1, "freed", confere_fim(ABRIR_PASTA)),
     ("fatal load error on an empty index: a file one byte over the limit",
      linhas("1", "{grande}"), 1, "freed",
-     confere_fim("excede o tamanho maximo de 8388608 bytes permitidos\n")),
+     confere_fim(GRANDE_DEMAIS)),
     ("fatal load error after a load: a long name that does not exist",
      linhas("1", "primeiro.txt", "1", NOME_AUSENTE), 1, "index",
-     confere_fim("\nErro.: Nao foi possivel abrir %s\n" % NOME_AUSENTE)),
+     confere_fim(ABRIR_AUSENTE)),
     ("fatal load error after a load: a directory",
      linhas("1", "primeiro.txt", "1", "."), 1, "index",
-     confere_fim("\nErro.: Nao foi possivel abrir .\n")),
+     confere_fim(ABRIR_PASTA)),
     ("fatal load error after a load: a file one byte over the limit",
      linhas("1", "primeiro.txt", "1", "{grande}"), 1, "index",
-     confere_fim("excede o tamanho maximo de 8388608 bytes permitidos\n")),
+     confere_fim(GRANDE_DEMAIS)),
     ("fatal load error after a load of many words and the removal of every word of the first "
      "storage slab",
      linhas("1", "{muitas}", *[p for i in range(REMOVIDAS) for p in ("3", palavra(i))],
             "1", NOME_AUSENTE), 1, "index",
-     confere_fim("\nErro.: Nao foi possivel abrir %s\n" % NOME_AUSENTE)),
+     confere_fim(ABRIR_AUSENTE)),
 ]
 
 PERDAS = ("definitely lost", "indirectly lost", "possibly lost")
@@ -179,7 +187,7 @@ def executa(binario, valgrind, pasta, sessao):
                           stderr=subprocess.PIPE, timeout=240)
     with open(registro, encoding="latin-1") as f:
         log = f.read()
-    saida = proc.stdout.decode("latin-1")
+    saida = proc.stdout.decode("latin-1").replace(os.path.join(pasta, "grande.txt"), "{grande}")
     falhas = []
     if proc.returncode != status_esperado:
         falhas.append("status %d, want %d" % (proc.returncode, status_esperado))

@@ -35,15 +35,6 @@ LISTA4_E_SAI = junta(CARREGADO4, LISTA4, T.opcao(4, 1))
 PAUSA_ENTRE_BYTES = 0.002  # seconds a slow writer waits before each byte
 
 
-def pedacos(entrada, modo):
-    """The input as a writer delivers it: whole, a line at a time, or a byte at a time."""
-    if modo == "whole":
-        return [entrada]
-    if modo == "lines":
-        return entrada.splitlines(keepends=True)
-    return [entrada[i:i + 1] for i in range(len(entrada))]
-
-
 def alimenta(pasta, partes, pausa):
     """Runs contavoc with a pipe for standard input written part by part, pausa seconds before
     each part; returns (status, stdout bytes, stderr bytes)."""
@@ -73,6 +64,8 @@ def alimenta(pasta, partes, pausa):
     escritor.join(T.ESPERA)
     leitor.join(T.ESPERA)
     status = processo.wait(timeout=T.ESPERA)
+    processo.stdout.close()
+    processo.stderr.close()
     return status, saida, b"".join(erros)
 
 
@@ -246,7 +239,7 @@ class Console(T.Dialogo):
 
     def test_mesma_tela_em_qualquer_ritmo(self):
         # The same bytes give the same screen and status whether they arrive whole, a line at a
-        # time or a byte at a time: the first pause drops the rest of the page-size line however
+        # time or a byte at a time (sessao feeds them each way): the first pause drops the rest of the page-size line however
         # much of it has arrived, and after a pause entries go one at a time.
         self.arquivo("t4.txt", TEXTO4)
         casos = [
@@ -263,12 +256,9 @@ class Console(T.Dialogo):
                    T.opcao(4, 1))),
         ]
         for nome, entrada, esperado in casos:
-            for modo in ("whole", "lines", "bytes"):
-                with self.subTest(nome, modo=modo):
-                    status, saida, erros = alimenta(self.pasta, pedacos(entrada, modo),
-                                                    PAUSA_ENTRE_BYTES)
-                    T.confere(self, saida, esperado)
-                    self.assertEqual((status, erros), (0, b""))
+            with self.subTest(nome):
+                # A terminal would hold a last line without its line feed back: pipe and file.
+                self.sessao(entrada, esperado, canais=T.CANAIS[:2])
 
     def test_escritor_que_para_no_meio_da_linha(self):
         # The writer stops for a fifth of a second in the middle of a line. After the page size,

@@ -8,10 +8,11 @@
 # $CONTAVOC_DEBIAN_CACHE (default /var/cache/contavoc-debian) as debootstrap made them, with the
 # release's updates applied and the test packages downloaded but not installed, so a later run
 # reuses them (CONTAVOC_DEBIAN_REFRESH=1 makes them again). Each run works on an overlay of its
-# root, which stays as it was made. Everything happens in a mount namespace of its own, with
-# the root's /proc and a private /dev/pts (tmux) and nothing else of the machine's mounted in
-# it; every mount is undone when the step ends, however it ends. CONTAVOC_DEBIAN_RELEASES
-# names the releases (default: bullseye trixie). Needs root.
+# root, which stays as it was made; each command's output is kept in $CONTAVOC_DEBIAN_CACHE/logs.
+# Everything happens in a mount namespace of its own, with the root's /proc, a private /dev/pts
+# (tmux) and a read-only /sys and nothing else of the machine's mounted in it; every mount is
+# undone when the step ends, however it ends. CONTAVOC_DEBIAN_RELEASES names the releases
+# (default: bullseye trixie). Needs root.
 set -euo pipefail
 self=$(readlink -f "$0")
 cd "$(dirname "$0")/../.."
@@ -138,6 +139,7 @@ try_release() { # <release>
     -o "lowerdir=$cache/$release,upperdir=$run/upper,workdir=$run/work"
   local r=$run/root
   mount_at "$r/dev/pts" -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts
+  mount_at "$r/sys" -t sysfs -o ro,nosuid,nodev,noexec sysfs # a loader test reads a sysfs file
   cp /etc/resolv.conf "$r/etc/resolv.conf"
   tar -xf "$scratch/tree.tar" -C "$r/root"
   echo "$release: $(in_root "$r" 'g++ --version | head -n 1; cmake --version | head -n 1' |
@@ -151,7 +153,7 @@ try_release() { # <release>
       test) command="cd /root/contavoc && $test_command" ;;
     esac
     echo "$release: $step: $command"
-    log=$scratch/$release-$step.log
+    log=$cache/logs/$release-$step.log
     status=0
     in_root "$r" "$command" </dev/null >"$log" 2>&1 || status=$?
     if [ "$status" != 0 ]; then
@@ -173,6 +175,8 @@ try_release() { # <release>
 for release in "${releases[@]}"; do
   make_root "$release"
 done
+rm -rf "$cache/logs"
+mkdir -p "$cache/logs" # each command's output, kept until the next run
 for release in "${releases[@]}"; do
   try_release "$release"
 done

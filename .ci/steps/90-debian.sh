@@ -6,13 +6,13 @@
 #
 # The roots come from the Debian archive that apt uses on this machine and are kept in
 # $CONTAVOC_DEBIAN_CACHE (default /var/cache/contavoc-debian) as debootstrap made them, with the
-# release's updates applied and the test packages downloaded but not installed, so a later run
-# reuses them (CONTAVOC_DEBIAN_REFRESH=1 makes them again). Each run works on an overlay of its
-# root, which stays as it was made; each command's output is kept in $CONTAVOC_DEBIAN_CACHE/logs.
-# Everything happens in a mount namespace of its own, with the root's /proc, a private /dev/pts
-# (tmux) and a read-only /sys and nothing else of the machine's mounted in it; every mount is
-# undone when the step ends, however it ends. CONTAVOC_DEBIAN_RELEASES names the releases
-# (default: bullseye trixie). Needs root.
+# release's updates applied and the test packages downloaded but not installed, so later runs
+# reuse them for 30 days (CONTAVOC_DEBIAN_REFRESH=1 makes them again at once). Each run works on
+# an overlay of its root, which stays as it was made; each command's output is kept in
+# $CONTAVOC_DEBIAN_CACHE/logs. Everything happens in a mount namespace of its own, with the
+# root's /proc, a private /dev/pts (tmux) and a read-only /sys and nothing else of the
+# machine's mounted in it; every mount is undone when the step ends, however it ends.
+# CONTAVOC_DEBIAN_RELEASES names the releases (default: bullseye trixie). Needs root.
 set -euo pipefail
 self=$(readlink -f "$0")
 cd "$(dirname "$0")/../.."
@@ -64,7 +64,14 @@ security=$(awk '$1 == "Debian-Security" { print $2; exit }' <<<"$sources")
 [ -n "$mirror" ] || fail "apt names no Debian archive on this machine"
 security=${security:-${mirror%/}-security/}
 
-scratch=$(mktemp -d)
+# One run at a time on this machine: they share the cache.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9
+
+# The work of a run killed before it could clean up is removed by the next.
+rm -rf "$cache"/run.*
+scratch=$(mktemp -d "$cache/run.XXXXXX")
 mounts=()
 unmount_all() {
   local i
@@ -102,14 +109,18 @@ in_root() { # <root> <command>
 # packages downloaded (not installed) so that each run installs them without fetching them.
 make_root() { # <release>
   local release=$1 root=$cache/$1 new=$cache/$1.new log=$cache/$1.log
-  if [ -f "$root/.contavoc-root" ] && [ "${CONTAVOC_DEBIAN_REFRESH:-}" != 1 ]; then
+  # A root lasts 30 days: then the release's new point release and updates come in.
+  if [ -n "$(find "$root/.contavoc-root" -mtime -30 2>/dev/null)" ] &&
+    [ "${CONTAVOC_DEBIAN_REFRESH:-}" != 1 ]; then
     echo "$release: the cached root $root, made $(cat "$root/.contavoc-root")"
     return
   fi
   echo "$release: making the root $root from $mirror"
-  mkdir -p "$cache"
   rm -rf "$new"
-  debootstrap --variant=minbase --include=g++,cmake,make "$release" "$new" "$mirror" \
+  # An older debootstrap may not know a newer release by name; all of them follow sid's script.
+  local script=/usr/share/debootstrap/scripts/$release
+  [ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
+  debootstrap --variant=minbase --include=g++,cmake,make "$release" "$new" "$mirror" "$script" \
     >"$log" 2>&1 || {
     tail -n 30 "$log" >&2
     fail "$release: debootstrap failed (log: $log)"

@@ -42,7 +42,10 @@ install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
     execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/contavoc\"
-      COMMAND_ERROR_IS_FATAL ANY)
+      RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR \"objcopy --remove-section=.comment failed: \${status}\")
+    endif()
   endif()")
 
 set(CPACK_GENERATOR DEB)
@@ -66,14 +69,7 @@ tree held in memory. It reports the comparisons and the time the insertions
 took, looks words up, removes them, and lists the index in alphabetical order
 with each word's count and depth, a page at a time. See contavoc(1).")
 # The run-time dependencies are those of the binary's shared libraries, as dpkg-shlibdeps
-# (package dpkg-dev) finds them.
-find_program(CONTAVOC_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(CONTAVOC_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-  message(WARNING "dpkg-shlibdeps (package dpkg-dev) not found: the Debian package will name "
-                  "its dependencies without versions")
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
-endif()
-
+# (package dpkg-dev) finds them. Whether it is there is asked when the package is made, by
+# CPackOptions.cmake, so that a configuration for building alone says nothing of packaging.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackOptions.cmake)
 include(CPack)

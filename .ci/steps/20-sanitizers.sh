@@ -15,8 +15,6 @@ if command -v clang++ >/dev/null; then
 fi
 cmake -S . -B "$build" "${compiler[@]}" -DCONTAVOC_TESTS=ON -DCONTAVOC_SANITIZE=ON -DCONTAVOC_WERROR=OFF \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
-# The object libraries first: the deliverable objects are copies of theirs.
-cmake --build "$build" -j "$(nproc)" --target carregaArquivo_obj marcaRelogio_obj
 cmake --build "$build" -j "$(nproc)"
 
 reports="$PWD/$build/sanitizer-reports"

@@ -9,7 +9,5 @@ cd "$(dirname "$0")/../.."
 build=${CONTAVOC_MEMCHECK_BUILD:-build-memcheck} # the build tree; another name keeps a local run apart
 # Unoptimised, with debug information: memcheck's reports then name source lines.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCONTAVOC_TESTS=OFF -DCONTAVOC_SANITIZE=OFF
-# The object libraries first: the deliverable objects are copies of theirs.
-cmake --build "$build" -j "$(nproc)" --target carregaArquivo_obj marcaRelogio_obj
 cmake --build "$build" -j "$(nproc)" --target contavoc
 python3 tests/memcheck/sessoes.py "$build/contavoc" "$(command -v valgrind)"

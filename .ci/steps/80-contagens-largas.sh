@@ -7,7 +7,5 @@ cd "$(dirname "$0")/../.."
 
 build=${CONTAVOC_LARGAS_BUILD:-build-largas} # the build tree; another name keeps a local run apart
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCONTAVOC_TESTS=OFF >/dev/null
-# The object libraries first: the deliverable objects are copies of theirs.
-cmake --build "$build" -j "$(nproc)" --target carregaArquivo_obj marcaRelogio_obj
 cmake --build "$build" -j "$(nproc)" --target contavoc
 python3 tests/lento/contagens_largas.py "$build/contavoc"

@@ -129,9 +129,10 @@ class Terminal:
         # The pane then lingers a minute for the screen to be read, if nothing kills it first.
         comando = "printf '%s\\n'; %s sh -c %s; sleep 60" % (
             ANTES, " ".join(shlex.quote(a) for a in envoltorio), shlex.quote(guarda))
+        # A bell also sets @sino: tmux 3.1 flags no bell in a detached session's current window.
         try:
             self.tmux("new-session", "-d", "-x", str(LARGURA), "-y", str(ALTURA), "-s", "cv",
-                      comando)
+                      comando, ";", "set-hook", "-g", "alert-bell", "set -g @sino 1")
             prazo = time.monotonic() + PRAZO
             while not os.path.exists(self.arquivo_pid) or os.path.getsize(self.arquivo_pid) == 0:
                 if time.monotonic() > prazo:
@@ -183,7 +184,7 @@ class Terminal:
         return int(x), int(y)
 
     def sino(self):
-        return self.formato("#{window_bell_flag}") == "1"
+        return "1" in self.formato("#{window_bell_flag}#{@sino}")
 
     def terminou(self):
         """The exit status once the program has ended, else None."""

@@ -19,12 +19,6 @@
 
 constexpr int ESC = 27; // escape character of the control sequences
 
-[[noreturn]] static void semMemoria(void)
-{
-    printf("\n\tErro: memoria insuficiente!\n");
-    exit(1);
-}
-
 /*
  * The console: standard input read through a stream of the program's own, and the watch on
  * standard output. Its record lives in main's frame, which lasts as long as the process, and

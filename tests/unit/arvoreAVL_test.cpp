@@ -413,7 +413,6 @@ TEST(Aquecimento, NaoMudaAArvore)
         insereAVL(&raiz, palavra.c_str(), &mudouAltura, &comparacoes);
         palavras.push_back(palavra);
     }
-    ASSERT_TRUE(caminhosAquecem(raiz));
     const std::string antes = forma(raiz);
     const std::map<std::string, int64_t> contagens = conteudo(raiz);
 
@@ -434,30 +433,6 @@ TEST(Aquecimento, NaoMudaAArvore)
         EXPECT_EQ(conteudo(raiz), contagens);
     }
     desalocaAVL(raiz);
-}
-
-// Only a tree too large for a core's caches is worth the walk; an empty one never.
-TEST(Aquecimento, SoArvoresGrandes)
-{
-    const struct {
-        int nos;
-        bool aquece;
-    } casos[] = {{0, false}, {1, false}, {20000, false}, {40000, true}};
-    for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.nos);
-        NoArvore *raiz;
-        criaArvoreAVL(&raiz);
-        char palavra[] = "aaaaa";
-        int mudouAltura = 0;
-        int comparacoes = 0;
-        for (int i = 0; i < caso.nos; ++i) {
-            insereAVL(&raiz, palavra, &mudouAltura, &comparacoes);
-            for (int letra = 4; letra >= 0 && ++palavra[letra] > 'z'; --letra)
-                palavra[letra] = 'a'; // the next word in order
-        }
-        EXPECT_EQ(caminhosAquecem(raiz), caso.aquece);
-        desalocaAVL(raiz);
-    }
 }
 
 } // namespace

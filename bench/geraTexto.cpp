@@ -80,8 +80,8 @@ std::string zipf(size_t limite, uint64_t estado, size_t quantas)
     texto.reserve(limite);
     for (int n = 0;; ++n) {
         double alvo = uniforme(&estado) * soma;
-        size_t k = static_cast<size_t>(
-            std::upper_bound(acumulado.begin(), acumulado.end(), alvo) - acumulado.begin());
+        size_t k = static_cast<size_t>(std::upper_bound(acumulado.begin(), acumulado.end(), alvo) -
+                                       acumulado.begin());
         const std::string &palavra = palavras[std::min(k, quantas - 1)];
         if (texto.size() + palavra.size() + 1 > limite)
             break;

@@ -114,7 +114,7 @@ def escreveSessao(pasta, nome, textos):
 def contendores(pasta, nome, textos):
     """(name, argv, stdin file or None) for each contender on one member of the family."""
     sessao = escreveSessao(pasta, nome, textos)
-    ambiente_c = "LC_ALL=C "  # byte order for sort, as contavoc and the map use
+    ambiente_c = "export LC_ALL=C; "  # byte order for sort, as contavoc and the map use
     nomes = " ".join(shlex.quote(t) for t in textos)
     return [
         ("contavoc", [os.path.join(pasta, "contavoc")], sessao),

@@ -7,6 +7,7 @@ void iniciaLotes(Lotes *lotes)
     lotes->guardadas = 0;
     lotes->modo = AVULSAS;
     lotes->restam = PALAVRAS_ENTRE_ENSAIOS;
+    lotes->espera = PALAVRAS_ENTRE_ENSAIOS;
     lotes->tempoAquecidos = 0;
     lotes->tempoSimples = 0;
 }
@@ -40,7 +41,10 @@ void anotaLote(Lotes *lotes, const Cronometro *cronometro)
         if (--lotes->restam == 0) {
             bool paga = aquecimentoPaga(lotes->tempoAquecidos, lotes->tempoSimples);
             lotes->modo = paga ? AQUECIDAS : AVULSAS;
-            lotes->restam = PALAVRAS_ENTRE_ENSAIOS;
+            lotes->restam = paga ? PALAVRAS_ENTRE_ENSAIOS : lotes->espera;
+            lotes->espera =
+                paga ? PALAVRAS_ENTRE_ENSAIOS
+                     : (lotes->espera < ESPERA_MAXIMA ? 2 * lotes->espera : ESPERA_MAXIMA);
         }
     } else {
         lotes->restam -= lotes->guardadas;

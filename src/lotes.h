@@ -4,11 +4,14 @@
 // The warming walk pays where the descents wait for memory and costs where the paths are in the
 // caches anyway; which of the two a text meets depends on the tree, on how often the text brings
 // words whose paths are cold, and on the machine. So the decision rests on what the walk is seen
-// to save: after every PALAVRAS_ENTRE_ENSAIOS words a trial hands LOTES_DO_ENSAIO batches over,
-// warmed and not in turn, and the stopwatch's marks around each batch tell the time of both
-// kinds. Both kinds read the clock alike (one pair of marks a batch), so the comparison weighs
-// the walk alone. Where the warmed batches were clearly faster, the words go in warmed batches
-// until the next trial; elsewhere one by one, each between marks of its own, as without batches.
+// to save: now and then a trial hands LOTES_DO_ENSAIO batches over, warmed and not in turn, and
+// the stopwatch's marks around each batch tell the time of both kinds. Both kinds read the clock
+// alike (one pair of marks a batch), so the comparison weighs the walk alone. Where the warmed
+// batches were clearly faster, the words go in warmed batches until the next trial, which comes
+// after PALAVRAS_ENTRE_ENSAIOS words; elsewhere they go one by one, each between marks of its
+// own as without batches, and each trial in a row that finds no gain doubles the wait for the
+// next, up to ESPERA_MAXIMA words, so that a text where warming never pays pays little for the
+// trials.
 #ifndef LOTES_H
 #define LOTES_H
 
@@ -16,8 +19,10 @@
 #include "marcaRelogio.h"
 #include "processaTexto.h"
 
-// Words handed over between the end of a trial (or the start of a text) and the next trial.
+// Words handed over between the start of a text, or a trial that found a gain, and the next
+// trial; and the longest wait after trials that found none.
 constexpr int PALAVRAS_ENTRE_ENSAIOS = 8192;
+constexpr int ESPERA_MAXIMA = 8 * PALAVRAS_ENTRE_ENSAIOS;
 
 // Batches of a trial, every other one warmed: an even number.
 constexpr int LOTES_DO_ENSAIO = 32;
@@ -51,6 +56,7 @@ struct Lotes {
     int guardadas;                                          // words of the batch gathered so far
     ModoLotes modo;
     int restam;          // AVULSAS, AQUECIDAS: words before the next trial; ENSAIO: its batches
+    int espera;          // words from the end of a trial that found no gain to the next one
     long tempoAquecidos; // microseconds of the trial's warmed batches so far
     long tempoSimples;   // microseconds of its other batches so far
 };
@@ -85,8 +91,8 @@ inline Destino guardaPalavra(Lotes *lotes)
 bool aqueceLote(const Lotes *lotes);
 
 // Notes that the batch went to the tree between the marks inicio and fim of cronometro, and
-// empties it. A trial's last batch brings its decision (aquecimentoPaga); the words of AQUECIDAS
-// bring the next trial.
+// empties it. A trial's last batch brings its decision (aquecimentoPaga) and the wait for the
+// next trial; the words of AQUECIDAS count towards it.
 void anotaLote(Lotes *lotes, const Cronometro *cronometro);
 
 // Whether warming paid in a trial whose warmed batches took tempoAquecidos microseconds and its

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -160,7 +161,8 @@ TEST(Scanner, ArvoreGrandeComoPalavraAPalavra)
             int mudouAltura = 0;
             insereAVL(&esperada, palavra.c_str(), &mudouAltura, &comparacoesEsperadas);
         }
-        ASSERT_GT(palavras.size(), size_t{PALAVRAS_ENTRE_ENSAIOS + LOTES_DO_ENSAIO * LOTE_CAMINHOS});
+        ASSERT_GT(palavras.size(),
+                  size_t{PALAVRAS_ENTRE_ENSAIOS + LOTES_DO_ENSAIO * LOTE_CAMINHOS});
 
         NoArvore *raiz;
         criaArvoreAVL(&raiz);
@@ -233,10 +235,10 @@ TEST(Lotes, AquecimentoPaga)
         long simples;   // microseconds of the others
         bool paga;
     } casos[] = {
-        {"half the time", 500, 1000, true},       {"a third less", 2000, 3000, true},
-        {"as long", 1000, 1000, false},           {"longer", 1500, 1000, false},
-        {"within the noise", 999, 1000, false},   {"too short to tell", 0, 0, false},
-        {"one tick against none", 1, 0, false},   {"none against many", 0, 100, true},
+        {"half the time", 500, 1000, true},     {"a third less", 2000, 3000, true},
+        {"as long", 1000, 1000, false},         {"longer", 1500, 1000, false},
+        {"within the noise", 999, 1000, false}, {"too short to tell", 0, 0, false},
+        {"one tick against none", 1, 0, false}, {"none against many", 0, 100, true},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -297,6 +299,55 @@ TEST(Lotes, AgendaDoEnsaio)
             }
         }
         EXPECT_EQ(lotes.modo, ENSAIO);
+    }
+}
+
+// Runs a trial on *lotes, whose warmed batches pay or not, then feeds words (one by one, or in
+// warmed batches, as decided) until the next trial begins; returns how many.
+int esperaAposEnsaio(Lotes *lotes, bool paga)
+{
+    for (int i = 0; i < LOTES_DO_ENSAIO; ++i)
+        umLote(lotes, i % 2 == 0 && paga ? 20 : 40);
+    int palavras = 0;
+    while (lotes->modo != ENSAIO && palavras <= ESPERA_MAXIMA) {
+        if (lotes->modo == AQUECIDAS) {
+            umLote(lotes, 20);
+            palavras += LOTE_CAMINHOS;
+        } else {
+            guardaPalavra(lotes);
+            palavras += 1;
+        }
+    }
+    return palavras;
+}
+
+// Each trial in a row that finds no gain doubles the wait for the next, up to ESPERA_MAXIMA; a
+// trial that finds a gain brings the wait back to PALAVRAS_ENTRE_ENSAIOS.
+TEST(Lotes, EsperaEntreEnsaios)
+{
+    const struct {
+        bool paga;  // the trial's warmed batches were faster
+        int espera; // words until the next trial
+    } historia[] = {
+        {false, PALAVRAS_ENTRE_ENSAIOS},
+        {false, 2 * PALAVRAS_ENTRE_ENSAIOS},
+        {false, std::min(4 * PALAVRAS_ENTRE_ENSAIOS, ESPERA_MAXIMA)},
+        {false, std::min(8 * PALAVRAS_ENTRE_ENSAIOS, ESPERA_MAXIMA)},
+        {false, ESPERA_MAXIMA},
+        {false, ESPERA_MAXIMA},
+        {true, PALAVRAS_ENTRE_ENSAIOS},
+        {false, PALAVRAS_ENTRE_ENSAIOS},
+        {false, 2 * PALAVRAS_ENTRE_ENSAIOS},
+        {true, PALAVRAS_ENTRE_ENSAIOS},
+        {true, PALAVRAS_ENTRE_ENSAIOS},
+    };
+    Lotes lotes;
+    iniciaLotes(&lotes);
+    comecaEnsaio(&lotes);
+    int ensaio = 0;
+    for (const auto &passo : historia) {
+        SCOPED_TRACE("trial " + std::to_string(ensaio++));
+        ASSERT_EQ(esperaAposEnsaio(&lotes, passo.paga), passo.espera);
     }
 }
 

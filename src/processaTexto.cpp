@@ -22,17 +22,19 @@ static bool ehLetra(unsigned char c)
 
 // Inserts the words of the batch in *lotes, in order, between one pair of marks of the
 // stopwatch that also brackets the walk warming their paths where the batch is warmed; adds the
-// interval to the stopwatch and notes it in *lotes, which it leaves empty.
-static void entregaLote(Lotes *lotes, NoArvore **raiz, Cronometro *cronometro, int *comparacoes)
+// interval to the stopwatch and notes it in *lotes, which it leaves empty. *mudouAltura takes
+// the insertions' height reports, which nothing reads: a flag of the caller's, so that this
+// frame, taken once a batch, holds nothing whose address is taken (a sanitizer's check of the
+// stack would otherwise give it fresh storage at every call).
+static void entregaLote(Lotes *lotes, NoArvore **raiz, Cronometro *cronometro, int *comparacoes,
+                        int *mudouAltura)
 {
     bool aquece = aqueceLote(lotes) && *raiz != NULL; // a walk needs a tree
     marcaRelogio(&cronometro->inicio);
     if (aquece)
         aqueceCaminhos(*raiz, lotes->palavras, lotes->guardadas);
-    for (int i = 0; i < lotes->guardadas; ++i) {
-        int mudouAltura = 0;
-        insereAVL(raiz, lotes->palavras[i], &mudouAltura, comparacoes);
-    }
+    for (int i = 0; i < lotes->guardadas; ++i)
+        insereAVL(raiz, lotes->palavras[i], mudouAltura, comparacoes);
     marcaRelogio(&cronometro->fim);
     atualizaTempo(cronometro);
     anotaLote(lotes, cronometro);
@@ -50,6 +52,7 @@ int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, in
     // goes, now on its own or later in a batch, lotes decides.
     Lotes lotes;
     iniciaLotes(&lotes);
+    int mudouAltura = 0;                // the height reports of the batches' insertions
     char *palavra = linhaLivre(&lotes); // the word being collected
     int letras = 0;                     // letters collected for it
     int palavras = 0;                   // words finished
@@ -67,12 +70,12 @@ int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, in
             if (destino == ENTREGA_AVULSA)
                 consome(palavra, raiz, cronometro, comparacoes);
             else if (destino == ENTREGA_LOTE)
-                entregaLote(&lotes, raiz, cronometro, comparacoes);
+                entregaLote(&lotes, raiz, cronometro, comparacoes, &mudouAltura);
             palavra = linhaLivre(&lotes);
         }
         if (*p == '\0') {
             if (lotes.guardadas > 0)
-                entregaLote(&lotes, raiz, cronometro, comparacoes);
+                entregaLote(&lotes, raiz, cronometro, comparacoes, &mudouAltura);
             return palavras;
         }
     }

@@ -6,9 +6,10 @@ Usage: bench/run.py [PROSE_TEXT] [--text NAME]... [--runs N] [--build DIR] [--cp
 Builds the project in Release with the benchmarks, writes the family of synthetic texts from fixed
 seeds into the build folder (TEXTS below), checks once per text that the four contenders count
 the same words, then times them in alternating rounds (each round runs every contender once, in
-rotating order) and prints the medians, the ratios and the peak resident memory as one Markdown
-table. --text picks members of the family (repeatable; default all of them); the prose and its
-session need PROSE_TEXT, a text of real prose of at most 8388608 bytes.
+rotating order) and prints the medians, the ratios (medians over the rounds of the ratios within
+a round) and the peak resident memory as one Markdown table. --text picks members of the family
+(repeatable; default all of them); the prose and its session need PROSE_TEXT, a text of real
+prose of at most 8388608 bytes.
 
 contavoc runs a scripted session: load the text (ten texts for a session row), list the whole
 index with a page size that never pauses, leave. "batching off" is the same program built with
@@ -161,6 +162,8 @@ def confere(lista):
 
 
 def mede(pasta, lista, rodadas, cpu):
+    """Times every contender once a round, in rotating order; returns each one's times, a round
+    after another, and its peak memory."""
     tempos = {nome: [] for nome, _, _ in lista}
     memoria = {nome: [] for nome, _, _ in lista}
     for r in range(rodadas):
@@ -168,8 +171,13 @@ def mede(pasta, lista, rodadas, cpu):
             parede, rss = roda(pasta, argv, entrada, cpu)
             tempos[nome].append(parede)
             memoria[nome].append(rss)
-    return ({n: statistics.median(t) for n, t in tempos.items()},
-            {n: max(m) for n, m in memoria.items()})
+    return tempos, {n: max(m) for n, m in memoria.items()}
+
+
+def razao(tempos, nome, outro):
+    """The median over the rounds of nome's time over outro's in the same round: the machine's
+    load drifts from one round to the next far more than between two runs of a round."""
+    return statistics.median(a / b for a, b in zip(tempos[nome], tempos[outro]))
 
 
 def main():
@@ -194,8 +202,8 @@ def main():
         confereProsa(prosa)
     constroi(opcoes.build)
 
-    print(f"{opcoes.runs} alternating rounds pinned to CPU {opcoes.cpu}, medians of wall time; "
-          "peak RSS of the largest process\n")
+    print(f"{opcoes.runs} alternating rounds pinned to CPU {opcoes.cpu}: medians of wall time, "
+          "medians of the ratios within a round; peak RSS of the largest process\n")
     print("| text | words (distinct) | contavoc | batching off | std::map | pipeline "
           "| contavoc/off | contavoc/map | contavoc/pipeline "
           "| RSS contavoc | RSS off | RSS map | RSS pipeline |")
@@ -204,11 +212,14 @@ def main():
         rotulo, receita = TEXTS[nome]
         lista = contendores(opcoes.build, nome, arquivos(opcoes.build, receita, prosa))
         distintas, palavras = confere(lista)
-        tempo, rss = mede(opcoes.build, lista, opcoes.runs, opcoes.cpu)
-        c, o, m, p = (tempo[n] for n in ("contavoc", "batching off", "std::map", "pipeline"))
+        tempos, rss = mede(opcoes.build, lista, opcoes.runs, opcoes.cpu)
+        c, o, m, p = (statistics.median(tempos[n])
+                      for n in ("contavoc", "batching off", "std::map", "pipeline"))
+        razoes = [razao(tempos, "contavoc", n) for n in ("batching off", "std::map", "pipeline")]
         memorias = " | ".join(f"{rss[n] / 1024:.1f} MiB" for n, _, _ in lista)
         print(f"| {rotulo} | {palavras} ({distintas}) | {c:.3f} s | {o:.3f} s | {m:.3f} s "
-              f"| {p:.3f} s | {c / o:.3f} | {c / m:.2f} | {c / p:.2f} | {memorias} |", flush=True)
+              f"| {p:.3f} s | {razoes[0]:.3f} | {razoes[1]:.2f} | {razoes[2]:.2f} | {memorias} |",
+              flush=True)
 
 
 if __name__ == "__main__":

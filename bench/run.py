@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
-"""Whole-process benchmark: contavoc against the idiomatic std::map counter and the Unix pipeline.
+"""Whole-process benchmark: contavoc against batching forced off, the std::map counter and the pipeline.
 
-Usage: bench/run.py PROSE_TEXT [--runs N] [--build DIR] [--cpu N]
+Usage: bench/run.py [PROSE_TEXT] [--text NAME]... [--runs N] [--build DIR] [--cpu N]
 
-Builds the project in Release with the benchmarks, writes the synthetic text of about a million
-distinct words (fixed seed), checks once that the three contenders count the same words, then
-times them in alternating rounds (each round runs every contender once, in rotating order) and
-prints the medians, the ratios contavoc/peer and the peak resident memory as a Markdown table.
+Builds the project in Release with the benchmarks, writes the family of synthetic texts from fixed
+seeds into the build folder (TEXTS below), checks once per text that the four contenders count
+the same words, then times them in alternating rounds (each round runs every contender once, in
+rotating order) and prints the medians, the ratios (medians over the rounds of the ratios within
+a round) and the peak resident memory as one Markdown table. --text picks members of the family
+(repeatable; default all of them); the prose and its session need PROSE_TEXT, a text of real
+prose of at most 8388608 bytes.
 
-contavoc runs a scripted session: load the text, list the whole index with a page size that never
-pauses, leave. The peak memory of the pipeline is that of its largest process.
+contavoc runs a scripted session: load the text (ten texts for a session row), list the whole
+index with a page size that never pauses, leave. "batching off" is the same program built with
+CONTAVOC_SEM_LOTES, which hands every word to the tree on its own. The std::map counter takes the
+same files; the pipeline reads them one after the other. The peak memory of the pipeline is that of its
+largest process.
 
 Every timed process runs pinned to one CPU (taskset -c, --cpu; CPU 1 by default, which any machine
 of two or more cores has, and which is less often the one that serves the interrupts than CPU 0),
@@ -27,7 +33,47 @@ import sys
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PAGINA = 2147483647  # a page that never fills: no pause during the listing
-PIPELINE = "tr -cs A-Za-z '\\n' < {f} | tr A-Z a-z | cut -c1-20 | sort | uniq -c"
+LIMITE = 8388608  # the largest file contavoc loads
+# The pipeline reads its files one after the other, each closed by a line end, so that no word
+# joins the end of one file to the start of the next.
+PIPELINE = ("for f in {f}; do cat \"$f\"; echo; done | tr -cs A-Za-z '\\n' | tr A-Z a-z "
+            "| cut -c1-20 | sort | uniq -c")
+VOCABULARIO_SESSAO = 100000  # the vocabulary of the session of ten Zipf texts
+
+# The family: name -> (label, how its files are made). ("zipf", V, seeds) are Zipf texts over a
+# vocabulary of V words, one per seed; ("aleatorio",) is the text of uniform random words;
+# ("prosa", n) is the user's prose loaded n times.
+TEXTS = {
+    "zipf-1e4": ("Zipf, vocabulary 10^4", ("zipf", 10000, [1])),
+    "zipf-3e4": ("Zipf, vocabulary 3·10^4", ("zipf", 30000, [1])),
+    "zipf-1e5": ("Zipf, vocabulary 10^5", ("zipf", 100000, [1])),
+    "zipf-3e5": ("Zipf, vocabulary 3·10^5", ("zipf", 300000, [1])),
+    "zipf-1e6": ("Zipf, vocabulary 10^6", ("zipf", 1000000, [1])),
+    "random": ("uniform random words", ("aleatorio",)),
+    "prose": ("prose", ("prosa", 1)),
+    "prose-x10": ("session: the prose loaded 10 times", ("prosa", 10)),
+    "zipf-x10": ("session: 10 Zipf texts, vocabulary 10^5",
+                 ("zipf", VOCABULARIO_SESSAO, list(range(1, 11)))),
+}
+
+
+def falha(mensagem):
+    """Says what is wrong with the user's request and ends with status 2."""
+    print(f"run.py: {mensagem}", file=sys.stderr)
+    sys.exit(2)
+
+
+def confereProsa(caminho):
+    """Ends with status 2 unless caminho is a text contavoc can load whole and that holds a word."""
+    if not os.path.isfile(caminho):
+        falha(f"{caminho}: no such file")
+    tamanho = os.path.getsize(caminho)
+    if tamanho > LIMITE:
+        falha(f"{caminho}: {tamanho} bytes; contavoc loads at most {LIMITE} bytes, so cut the text "
+              f"to {LIMITE} bytes or less (e.g. head -c {LIMITE})")
+    with open(caminho, "rb") as f:
+        if not re.search(rb"[A-Za-z]", f.read()):
+            falha(f"{caminho}: holds no word (no letter A-Z a-z): nothing to count")
 
 
 def constroi(pasta):
@@ -38,21 +84,44 @@ def constroi(pasta):
         subprocess.run(passo, check=True, stdout=subprocess.DEVNULL)
 
 
-def escreveSessao(pasta, texto):
-    """Writes contavoc's session for one text into a file of its own and returns its path."""
-    caminho = os.path.join(pasta, "bench", os.path.basename(texto) + ".sessao")
+def arquivos(pasta, receita, prosa):
+    """The files of one member of the family, made on demand in the build folder."""
+    if receita[0] == "prosa":
+        return [prosa] * receita[1]
+    gerador = os.path.join(pasta, "bench", "geraTexto")
+    textos = os.path.join(pasta, "bench", "textos")
+    os.makedirs(textos, exist_ok=True)
+    if receita[0] == "aleatorio":
+        destinos = [(os.path.join(textos, "aleatorio.txt"), [])]
+    else:
+        _, vocabulario, sementes = receita
+        destinos = [(os.path.join(textos, f"zipf-{vocabulario}-{s}.txt"),
+                     [str(LIMITE), str(s), str(vocabulario)]) for s in sementes]
+    for destino, argumentos in destinos:
+        if not os.path.exists(destino):
+            subprocess.run([gerador, destino + ".parcial"] + argumentos, check=True)
+            os.replace(destino + ".parcial", destino)
+    return [d for d, _ in destinos]
+
+
+def escreveSessao(pasta, nome, textos):
+    """Writes contavoc's session for some texts into a file of its own and returns its path."""
+    caminho = os.path.join(pasta, "bench", nome + ".sessao")
     with open(caminho, "w") as f:
-        f.write(f"1\n{texto}\n5\n{PAGINA}\n0\n")
+        f.write("".join(f"1\n{t}\n" for t in textos) + f"5\n{PAGINA}\n0\n")
     return caminho
 
 
-def contendores(pasta, texto):
-    """(name, argv, stdin file or None) for each contender on one text."""
-    ambiente_c = "LC_ALL=C "  # byte order for sort, as contavoc and the map use
+def contendores(pasta, nome, textos):
+    """(name, argv, stdin file or None) for each contender on one member of the family."""
+    sessao = escreveSessao(pasta, nome, textos)
+    ambiente_c = "export LC_ALL=C; "  # byte order for sort, as contavoc and the map use
+    nomes = " ".join(shlex.quote(t) for t in textos)
     return [
-        ("contavoc", [os.path.join(pasta, "contavoc")], escreveSessao(pasta, texto)),
-        ("std::map", [os.path.join(pasta, "bench", "contaMapa"), texto], None),
-        ("pipeline", ["sh", "-c", ambiente_c + PIPELINE.format(f=shlex.quote(texto))], None),
+        ("contavoc", [os.path.join(pasta, "contavoc")], sessao),
+        ("batching off", [os.path.join(pasta, "bench", "contavoc_sem_lotes")], sessao),
+        ("std::map", [os.path.join(pasta, "bench", "contaMapa")] + textos, None),
+        ("pipeline", ["sh", "-c", ambiente_c + PIPELINE.format(f=nomes)], None),
     ]
 
 
@@ -70,7 +139,7 @@ def roda(pasta, argv, entrada, cpu):
 
 def contagens(nome, saida):
     """Word -> occurrences, from any contender's output."""
-    if nome == "contavoc":
+    if nome in ("contavoc", "batching off"):
         pares = re.findall(rb'Palavra: "([a-z]+)"\n\xbb*Repeticoes: \[(\d+)\]', saida)
         return {p: int(n) + 1 for p, n in pares}
     if nome == "std::map":
@@ -93,6 +162,8 @@ def confere(lista):
 
 
 def mede(pasta, lista, rodadas, cpu):
+    """Times every contender once a round, in rotating order; returns each one's times, a round
+    after another, and its peak memory."""
     tempos = {nome: [] for nome, _, _ in lista}
     memoria = {nome: [] for nome, _, _ in lista}
     for r in range(rodadas):
@@ -100,38 +171,55 @@ def mede(pasta, lista, rodadas, cpu):
             parede, rss = roda(pasta, argv, entrada, cpu)
             tempos[nome].append(parede)
             memoria[nome].append(rss)
-    return ({n: statistics.median(t) for n, t in tempos.items()},
-            {n: max(m) for n, m in memoria.items()})
+    return tempos, {n: max(m) for n, m in memoria.items()}
+
+
+def razao(tempos, nome, outro):
+    """The median over the rounds of nome's time over outro's in the same round: the machine's
+    load drifts from one round to the next far more than between two runs of a round."""
+    return statistics.median(a / b for a, b in zip(tempos[nome], tempos[outro]))
 
 
 def main():
     args = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    args.add_argument("prosa", help="an 8 MiB text of real prose")
+    args.add_argument("prosa", nargs="?", help="a text of real prose of at most 8388608 bytes")
+    args.add_argument("--text", action="append", choices=list(TEXTS),
+                      help="a member of the family to run (repeatable; default: all)")
     args.add_argument("--runs", type=int, default=7, help="rounds (at least 5)")
     args.add_argument("--build", default=os.path.join(RAIZ, "build-bench"))
     args.add_argument("--cpu", type=int, default=1, help="the CPU every timed run is pinned to")
     opcoes = args.parse_args()
     if opcoes.runs < 5:
-        sys.exit("--runs must be at least 5")
+        falha("--runs must be at least 5")
     if not 0 <= opcoes.cpu < (os.cpu_count() or 1):
-        sys.exit(f"--cpu {opcoes.cpu}: this machine has CPUs 0 to {(os.cpu_count() or 1) - 1}")
+        falha(f"--cpu {opcoes.cpu}: this machine has CPUs 0 to {(os.cpu_count() or 1) - 1}")
+    escolhidos = opcoes.text or [n for n in TEXTS if opcoes.prosa or TEXTS[n][1][0] != "prosa"]
+    prosa = None
+    if any(TEXTS[n][1][0] == "prosa" for n in escolhidos):
+        if opcoes.prosa is None:
+            falha(f"{', '.join(escolhidos)}: the prose rows need a PROSE_TEXT")
+        prosa = os.path.abspath(opcoes.prosa)
+        confereProsa(prosa)
     constroi(opcoes.build)
-    aleatorio = os.path.join(opcoes.build, "bench", "aleatorio.txt")
-    subprocess.run([os.path.join(opcoes.build, "bench", "geraTexto"), aleatorio], check=True)
 
-    print(f"{opcoes.runs} alternating rounds pinned to CPU {opcoes.cpu}, medians of wall time; "
-          "peak RSS of the largest process\n")
-    print("| text | words (distinct) | contavoc | std::map | pipeline | contavoc/map | contavoc/pipeline "
-          "| RSS contavoc | RSS map | RSS pipeline |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
-    for rotulo, texto in (("prose", os.path.abspath(opcoes.prosa)), ("random words", aleatorio)):
-        lista = contendores(opcoes.build, texto)
+    print(f"{opcoes.runs} alternating rounds pinned to CPU {opcoes.cpu}: medians of wall time, "
+          "medians of the ratios within a round; peak RSS of the largest process\n")
+    print("| text | words (distinct) | contavoc | batching off | std::map | pipeline "
+          "| contavoc/off | contavoc/map | contavoc/pipeline "
+          "| RSS contavoc | RSS off | RSS map | RSS pipeline |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    for nome in escolhidos:
+        rotulo, receita = TEXTS[nome]
+        lista = contendores(opcoes.build, nome, arquivos(opcoes.build, receita, prosa))
         distintas, palavras = confere(lista)
-        tempo, rss = mede(opcoes.build, lista, opcoes.runs, opcoes.cpu)
-        c, m, p = tempo["contavoc"], tempo["std::map"], tempo["pipeline"]
-        print(f"| {rotulo} | {palavras} ({distintas}) | {c:.3f} s | {m:.3f} s | {p:.3f} s "
-              f"| {c / m:.2f} | {c / p:.2f} | {rss['contavoc'] / 1024:.1f} MiB "
-              f"| {rss['std::map'] / 1024:.1f} MiB | {rss['pipeline'] / 1024:.1f} MiB |", flush=True)
+        tempos, rss = mede(opcoes.build, lista, opcoes.runs, opcoes.cpu)
+        c, o, m, p = (statistics.median(tempos[n])
+                      for n in ("contavoc", "batching off", "std::map", "pipeline"))
+        razoes = [razao(tempos, "contavoc", n) for n in ("batching off", "std::map", "pipeline")]
+        memorias = " | ".join(f"{rss[n] / 1024:.1f} MiB" for n, _, _ in lista)
+        print(f"| {rotulo} | {palavras} ({distintas}) | {c:.3f} s | {o:.3f} s | {m:.3f} s "
+              f"| {p:.3f} s | {razoes[0]:.3f} | {razoes[1]:.2f} | {razoes[2]:.2f} | {memorias} |",
+              flush=True)
 
 
 if __name__ == "__main__":

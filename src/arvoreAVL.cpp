@@ -17,7 +17,7 @@
  * any of it.
  */
 
-[[noreturn]] static void semMemoria(void)
+[[noreturn]] void semMemoria(void)
 {
     printf("\n\tErro: memoria insuficiente!\n");
     exit(1);
@@ -41,9 +41,7 @@ static size_t tamanhoDoBloco(size_t letras)
     return sizeof(NoArvore) + sizeof(Verbete) + espacoDoTexto(letras);
 }
 
-// Makes a node for palavra, of letras letters, in the reserve of vizinho (a node of the tree it
-// joins), or first in a new reserve when vizinho is NULL. Out of memory: see criaNo.
-static NoArvore *criaNoJunto(const char *palavra, size_t letras, const NoArvore *vizinho)
+NoArvore *criaNo(const char *palavra, size_t letras, const NoArvore *vizinho)
 {
     NoArvore *no = static_cast<NoArvore *>(alocaBloco(vizinho, tamanhoDoBloco(letras)));
     if (no == NULL)
@@ -63,11 +61,6 @@ static NoArvore *criaNoJunto(const char *palavra, size_t letras, const NoArvore 
 static void liberaNo(NoArvore *no)
 {
     liberaBloco(no, tamanhoDoBloco(strlen(textoDoBloco(no))));
-}
-
-NoArvore *criaNo(const char *palavra)
-{
-    return criaNoJunto(palavra, strlen(palavra), NULL);
 }
 
 void criaArvoreAVL(NoArvore **raiz)
@@ -287,7 +280,7 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
         __builtin_prefetch(esq); // in a large tree the wait for the next node is most of a step:
         __builtin_prefetch(dir); // both are on their way while this one is compared
         int ordem = comparaChave(&chave, textoDoBloco(p));
-        // 4. An equal word, two comparisons more: only its count changes, not the shape.
+        // 2. An equal word, two comparisons more: only its count changes, not the shape.
         if (ordem == 0) {
             verbeteDoBloco(p)->repeticoes += 1; // p->verbete, one load sooner
             *comparacoes += custo + 2;
@@ -305,11 +298,11 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
     }
     *comparacoes += custo;
 
-    // 2. The empty slot receives the new node, at no comparison; the subtree there grew.
-    *vaga = criaNoJunto(palavra, chave.tamanho, passos > 0 ? *caminho[passos - 1] : NULL);
+    // 3. The empty slot receives the new node, at no comparison; the subtree there grew.
+    *vaga = criaNo(palavra, chave.tamanho, passos > 0 ? *caminho[passos - 1] : NULL);
     *mudouAltura = 1;
 
-    // 3. Back up the path, each node applying its growth rule while the growth goes on; the
+    // 4. Back up the path, each node applying its growth rule while the growth goes on; the
     //    first rotation ends it.
     while (passos > 0 && *mudouAltura) {
         --passos;
@@ -320,22 +313,13 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
     }
 }
 
-// Blocks from which a tree's paths are worth warming: 2 MiB of them, four times a core's L2 and
-// about its share of the shared L3. Measured on texts of random words, the walk ahead costs more
-// than it hides below some 30 000 nodes and pays more and more above.
-constexpr long BLOCOS_AQUECIDOS = 32768;
-
-bool caminhosAquecem(const NoArvore *raiz)
-{
-    return raiz != NULL && blocosVivos(raiz) >= BLOCOS_AQUECIDOS;
-}
-
 void aqueceCaminhos(const NoArvore *raiz, const char *const palavras[], int quantas)
 {
-    uint64_t inicios[LOTE_CAMINHOS];         // each word's first 8 bytes, as its key has them
+    uint64_t inicios[LOTE_CAMINHOS];         // each word's first 8 bytes, as its key offers them
     const NoArvore *cursores[LOTE_CAMINHOS]; // the node each descent reads next
     for (int i = 0; i < quantas; ++i) {
-        inicios[i] = preparaChave(palavras[i]).pedaco[0];
+        Chave chave = preparaChave(palavras[i]);
+        inicios[i] = inicioDaChave(&chave);
         cursores[i] = raiz;
     }
     // Each round moves every descent one node down and asks for that node at once: the next
@@ -347,7 +331,7 @@ void aqueceCaminhos(const NoArvore *raiz, const char *const palavras[], int quan
         andando = false;
         for (int i = 0; i < quantas; ++i) {
             const NoArvore *p = cursores[i];
-            uint64_t outro = oitoBytes(textoDoBloco(p));
+            uint64_t outro = inicioDoTexto(textoDoBloco(p));
             const NoArvore *filhos[2] = {p->esq, p->dir};
             const NoArvore *seguinte = filhos[inicios[i] > outro];
             seguinte = inicios[i] == outro || seguinte == NULL ? p : seguinte;

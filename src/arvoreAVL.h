@@ -2,6 +2,7 @@
 #ifndef ARVOREAVL_H
 #define ARVOREAVL_H
 
+#include <cstddef>
 #include <cstdint>
 
 // The record of one word. As a search or removal key only termo is read.
@@ -27,10 +28,14 @@ struct NoArvore {
 // memory at 64 bytes a node; no path from the root holds more than ALTURA_MAXIMA + 1 nodes.
 constexpr int ALTURA_MAXIMA = 64;
 
-// Returns a new EQUILIBRADO leaf whose record holds a copy of palavra with repeticoes 0; node,
-// record and text are one block, the first of a storage reserve of its own that the nodes
-// inserted under it share. Out of memory: prints the message and ends the process (1).
-NoArvore *criaNo(const char *palavra);
+// Prints the tree's message for exhausted storage and ends the process with status 1.
+[[noreturn]] void semMemoria(void);
+
+// Returns a new EQUILIBRADO leaf whose record holds a copy of palavra, of letras letters, with
+// repeticoes 0. Node, record and text are one block: in the storage reserve of vizinho (a node of
+// the tree the leaf joins), or, when vizinho is NULL, the first of a reserve of its own that the
+// nodes inserted under it share. Out of memory: semMemoria.
+NoArvore *criaNo(const char *palavra, size_t letras, const NoArvore *vizinho);
 
 // Makes *raiz the empty tree.
 void criaArvoreAVL(NoArvore **raiz);
@@ -51,15 +56,11 @@ NoArvore *rotacaoDireita(NoArvore *no);
 
 // Adds one occurrence of palavra to the subtree in *raiz, rebalancing on the way up.
 // *mudouAltura: 1 if the subtree grew one level. *comparacoes: raised by 1 for each node where
-// the word goes left, by 2 where it goes right or is found. Out of memory: see criaNo.
+// the word goes left, by 2 where it goes right or is found. Out of memory: semMemoria.
 void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes);
 
 // Most words that aqueceCaminhos takes at once.
 constexpr int LOTE_CAMINHOS = 16;
-
-// Whether the tree under raiz holds enough nodes for aqueceCaminhos to pay: in a smaller tree the
-// nodes stay in a core's caches between insertions, and a walk ahead would only repeat descents.
-bool caminhosAquecem(const NoArvore *raiz);
 
 // Reads the nodes that the descents of palavras[0..quantas) (1 <= quantas <= LOTE_CAMINHOS) from
 // raiz, a tree that is not empty, pass: all the descents in step, one level a round, so that

@@ -37,13 +37,23 @@ inline Chave preparaChave(const char *palavra);
 // padding.
 inline int comparaChave(const Chave *chave, const char *termo);
 
+// The first eight bytes of the key's word and of a stored text as integers of the same order,
+// for a walk that only needs to guess a descent cheaply: where inicioDaChave(chave) is less than
+// inicioDoTexto(termo), the key sorts before termo; where it is greater, after; where the two
+// are equal, the bytes from the ninth on decide (comparaChave). inicioDoTexto reads the first 8
+// bytes of termo, a text that guardaTexto wrote.
+inline uint64_t inicioDaChave(const Chave *chave);
+inline uint64_t inicioDoTexto(const char *termo);
+
 /*
  * Definitions. The key integers are read straight from the word, never past its zero byte, and
  * without a copy: a copy made with stores of other sizes than the loads that follow it stalls
  * every one of them. A part of fewer than 8 letters is read with loads that overlap inside the
- * word.
+ * word. The helpers of the namespace serve these definitions alone and are no part of the offer.
  */
 static_assert(std::endian::native == std::endian::little, "the loads are byte-swapped");
+
+namespace chaveInterna {
 
 // The value of the sizeof(T) bytes at texto, in the machine's order.
 template <typename T> inline uint64_t carregaBytes(const char *texto)
@@ -95,6 +105,8 @@ inline size_t tamanhoDaPalavra(const char *palavra)
     return tamanho;
 }
 
+} // namespace chaveInterna
+
 inline size_t espacoDoTexto(size_t letras)
 {
     return (letras + 1 + 7) & ~size_t{7};
@@ -108,6 +120,7 @@ inline void guardaTexto(char *destino, const char *palavra, size_t letras)
 
 inline Chave preparaChave(const char *palavra)
 {
+    using namespace chaveInterna;
     size_t tamanho = tamanhoDaPalavra(palavra);
     Chave chave = {palavra, {0, 0, 0}, tamanho};
     if (tamanho < 8) {
@@ -125,6 +138,7 @@ inline Chave preparaChave(const char *palavra)
 
 inline int comparaChave(const Chave *chave, const char *termo)
 {
+    using chaveInterna::oitoBytes;
     for (size_t i = 0; i < 3; ++i) {
         uint64_t outro = oitoBytes(termo + 8 * i);
         if (chave->pedaco[i] != outro)
@@ -133,6 +147,16 @@ inline int comparaChave(const Chave *chave, const char *termo)
             return 0; // both end in these 8 bytes
     }
     return chave->tamanho >= 24 ? strcmp(chave->texto + 24, termo + 24) : 0;
+}
+
+inline uint64_t inicioDaChave(const Chave *chave)
+{
+    return chave->pedaco[0];
+}
+
+inline uint64_t inicioDoTexto(const char *termo)
+{
+    return chaveInterna::oitoBytes(termo);
 }
 
 #endif

@@ -13,12 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-[[noreturn]] static void semMemoria(void)
-{
-    printf("\n\tErro: memoria insuficiente!\n");
-    exit(1);
-}
-
 Verbete leDado(void)
 {
     printf("\tEntre com a chave: ");

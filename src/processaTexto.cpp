@@ -1,5 +1,7 @@
 #include "processaTexto.h"
 
+#include "lotes.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,25 +14,30 @@ void consome(const char *palavra, NoArvore **raiz, Cronometro *cronometro, int *
     atualizaTempo(cronometro);
 }
 
-// Words handed over one by one between two questions of whether the tree is large enough for
-// batches.
-constexpr int PERGUNTA_TAMANHO = 1024;
-
 // The letters of the POSIX locale: A-Z and a-z, nothing else.
 static bool ehLetra(unsigned char c)
 {
     return static_cast<unsigned char>((c | 0x20) - 'a') < 26;
 }
 
-// Hands the quantas words of palavras to consome, in order, after the tree has warmed the paths
-// of a batch of several.
-static void entregaLote(const char *const palavras[], int quantas, NoArvore **raiz,
-                        Cronometro *cronometro, int *comparacoes)
+// Inserts the words of the batch in *lotes, in order, between one pair of marks of the
+// stopwatch that also brackets the walk warming their paths where the batch is warmed; adds the
+// interval to the stopwatch and notes it in *lotes, which it leaves empty. *mudouAltura takes
+// the insertions' height reports, which nothing reads: a flag of the caller's, so that this
+// frame, taken once a batch, holds nothing whose address is taken (a sanitizer's check of the
+// stack would otherwise give it fresh storage at every call).
+static void entregaLote(Lotes *lotes, NoArvore **raiz, Cronometro *cronometro, int *comparacoes,
+                        int *mudouAltura)
 {
-    if (quantas > 1)
-        aqueceCaminhos(*raiz, palavras, quantas);
-    for (int i = 0; i < quantas; ++i)
-        consome(palavras[i], raiz, cronometro, comparacoes);
+    bool aquece = aqueceLote(lotes) && *raiz != NULL; // a walk needs a tree
+    marcaRelogio(&cronometro->inicio);
+    if (aquece)
+        aqueceCaminhos(*raiz, lotes->palavras, lotes->guardadas);
+    for (int i = 0; i < lotes->guardadas; ++i)
+        insereAVL(raiz, lotes->palavras[i], mudouAltura, comparacoes);
+    marcaRelogio(&cronometro->fim);
+    atualizaTempo(cronometro);
+    anotaLote(lotes, cronometro);
 }
 
 int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, int *comparacoes)
@@ -40,21 +47,15 @@ int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, in
         exit(1);
     }
 
-    // While the tree is small each word is handed over as soon as it ends. Once the tree is
-    // large, words are gathered in batches, each in a row of its own, so that the tree can warm
-    // the paths of a whole batch before its words go in one by one. The tree only grows here, so
-    // its size is asked once every PERGUNTA_TAMANHO words (the question costs more than a word's
-    // scan) and batching, once on, stays on. The tree keeps its own copy of a new word, so the
-    // rows serve every batch.
-    char lote[LOTE_CAMINHOS][TAMANHO_MAXIMO_PALAVRA + 1];
-    const char *linhas[LOTE_CAMINHOS]; // the rows, as the tree takes them
-    for (int i = 0; i < LOTE_CAMINHOS; ++i)
-        linhas[i] = lote[i];
-    bool emLotes = false;    // words are gathered in batches
-    int guardadas = 0;       // words of the batch being gathered
-    char *palavra = lote[0]; // the row of the word being gathered
-    int letras = 0;          // letters collected for it
-    int palavras = 0;        // words handed over
+    // A word is a run of letters, lower-cased, of which the first TAMANHO_MAXIMO_PALAVRA are
+    // kept; every other byte ends it, and so does the text's zero byte. Where the finished word
+    // goes, now on its own or later in a batch, lotes decides.
+    Lotes lotes;
+    iniciaLotes(&lotes);
+    int mudouAltura = 0;                // the height reports of the batches' insertions
+    char *palavra = linhaLivre(&lotes); // the word being collected
+    int letras = 0;                     // letters collected for it
+    int palavras = 0;                   // words finished
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(texto);; ++p) {
         if (ehLetra(*p)) {
             if (letras < TAMANHO_MAXIMO_PALAVRA)
@@ -64,22 +65,18 @@ int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, in
         if (letras > 0) {
             palavra[letras] = '\0';
             letras = 0;
-            if (!emLotes) {
+            ++palavras;
+            Destino destino = guardaPalavra(&lotes);
+            if (destino == ENTREGA_AVULSA)
                 consome(palavra, raiz, cronometro, comparacoes);
-                ++palavras;
-                emLotes = palavras % PERGUNTA_TAMANHO == 0 && caminhosAquecem(*raiz);
-            } else if (++guardadas < LOTE_CAMINHOS) {
-                palavra = lote[guardadas];
-            } else {
-                entregaLote(linhas, guardadas, raiz, cronometro, comparacoes);
-                palavras += guardadas;
-                guardadas = 0;
-                palavra = lote[0];
-            }
+            else if (destino == ENTREGA_LOTE)
+                entregaLote(&lotes, raiz, cronometro, comparacoes, &mudouAltura);
+            palavra = linhaLivre(&lotes);
         }
         if (*p == '\0') {
-            entregaLote(linhas, guardadas, raiz, cronometro, comparacoes);
-            return palavras + guardadas;
+            if (lotes.guardadas > 0)
+                entregaLote(&lotes, raiz, cronometro, comparacoes, &mudouAltura);
+            return palavras;
         }
     }
 }

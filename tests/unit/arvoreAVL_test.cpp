@@ -407,7 +407,6 @@ TEST(Aquecimento, NaoMudaAArvore)
         insereAVL(&raiz, palavra.c_str(), &mudouAltura, &comparacoes);
         palavras.push_back(palavra);
     }
-    ASSERT_TRUE(caminhosAquecem(raiz));
     const std::string antes = forma(raiz);
     const std::map<std::string, int64_t> contagens = conteudo(raiz);
 
@@ -430,28 +429,33 @@ TEST(Aquecimento, NaoMudaAArvore)
     desalocaAVL(raiz);
 }
 
-// Only a tree too large for a core's caches is worth the walk; an empty one never.
-TEST(Aquecimento, SoArvoresGrandes)
+// criaNo makes a balanced leaf whose record holds its own copy of the word's letras letters
+// (not the bytes behind them), whether it starts a tree or joins the reserve of another node.
+TEST(Criacao, FolhaComCopiaDaPalavra)
 {
-    const struct {
-        int nos;
-        bool aquece;
-    } casos[] = {{0, false}, {1, false}, {20000, false}, {40000, true}};
-    for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.nos);
-        NoArvore *raiz;
-        criaArvoreAVL(&raiz);
-        char palavra[] = "aaaaa";
-        int mudouAltura = 0;
-        int comparacoes = 0;
-        for (int i = 0; i < caso.nos; ++i) {
-            insereAVL(&raiz, palavra, &mudouAltura, &comparacoes);
-            for (int letra = 4; letra >= 0 && ++palavra[letra] > 'z'; --letra)
-                palavra[letra] = 'a'; // the next word in order
-        }
-        EXPECT_EQ(caminhosAquecem(raiz), caso.aquece);
-        desalocaAVL(raiz);
+    char palavra[] = "palavrasobra"; // only "palavra" is the word
+    NoArvore *raiz = criaNo(palavra, 7, nullptr);
+    NoArvore *vizinha = criaNo("zz", 2, raiz);
+    for (NoArvore *no : {raiz, vizinha}) {
+        EXPECT_EQ(no->esq, nullptr);
+        EXPECT_EQ(no->dir, nullptr);
+        EXPECT_EQ(no->equilibrio, EQUILIBRADO);
+        EXPECT_EQ(no->verbete->repeticoes, 0);
     }
+    palavra[0] = 'X'; // the record's text is a copy
+    EXPECT_STREQ(raiz->verbete->termo, "palavra");
+    EXPECT_STREQ(vizinha->verbete->termo, "zz");
+    raiz->dir = vizinha;
+    EXPECT_EQ(conteudo(raiz), (std::map<std::string, int64_t>{{"palavra", 0}, {"zz", 0}}));
+    desalocaAVL(raiz); // the whole reserve, the joined node with it
+}
+
+// Exhausted storage ends the process with the tree's message and status 1.
+TEST(Criacao, SemMemoriaEncerra)
+{
+    Resultado r = executa([]() -> int { semMemoria(); });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.saida, "\n\tErro: memoria insuficiente!\n");
 }
 
 } // namespace

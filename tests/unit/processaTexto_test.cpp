@@ -1,9 +1,11 @@
 // The word scanner: which words a text yields, and the count it returns.
 #include "apoio.h"
+#include "lotes.h"
 #include "processaTexto.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -157,7 +159,8 @@ TEST(Scanner, ArvoreGrandeComoPalavraAPalavra)
             int mudouAltura = 0;
             insereAVL(&esperada, palavra.c_str(), &mudouAltura, &comparacoesEsperadas);
         }
-        ASSERT_TRUE(caminhosAquecem(esperada)); // the batches are really taken
+        ASSERT_GT(palavras.size(),
+                  size_t{PALAVRAS_ENTRE_ENSAIOS + LOTES_DO_ENSAIO * LOTE_CAMINHOS});
 
         NoArvore *raiz;
         criaArvoreAVL(&raiz);
@@ -172,6 +175,190 @@ TEST(Scanner, ArvoreGrandeComoPalavraAPalavra)
         desalocaAVL(raiz);
         desalocaAVL(esperada);
     }
+}
+
+// The tree, counts and comparisons that processaTexto gives for texto must be those of
+// inserting palavras one by one.
+void confereComoPalavraAPalavra(const std::string &texto, const std::vector<std::string> &palavras)
+{
+    NoArvore *esperada;
+    criaArvoreAVL(&esperada);
+    int comparacoesEsperadas = 0;
+    for (const std::string &palavra : palavras) {
+        int mudouAltura = 0;
+        insereAVL(&esperada, palavra.c_str(), &mudouAltura, &comparacoesEsperadas);
+    }
+    NoArvore *raiz;
+    criaArvoreAVL(&raiz);
+    Cronometro cronometro = {};
+    resetTempo(&cronometro);
+    int comparacoes = 0;
+    EXPECT_EQ(processaTexto(texto.c_str(), &raiz, &cronometro, &comparacoes),
+              static_cast<int>(palavras.size()));
+    EXPECT_EQ(comparacoes, comparacoesEsperadas);
+    EXPECT_EQ(conteudo(raiz), conteudo(esperada));
+    EXPECT_TRUE(forma(raiz) == forma(esperada)); // the strings are too long to print
+    desalocaAVL(raiz);
+    desalocaAVL(esperada);
+}
+
+// A text may end anywhere in its first trial, whose batches go in whatever the clock says: in a
+// warmed batch, in one that is not, in a batch cut short, or right as the trial decides.
+TEST(Lotes, FimNoEnsaioComoPalavraAPalavra)
+{
+    const struct {
+        const char *nome;
+        int palavras; // words of the text
+    } casos[] = {
+        {"the trial's first word", PALAVRAS_ENTRE_ENSAIOS + 1},
+        {"one short of its first batch", PALAVRAS_ENTRE_ENSAIOS + LOTE_CAMINHOS - 1},
+        {"its first batch whole", PALAVRAS_ENTRE_ENSAIOS + LOTE_CAMINHOS},
+        {"one into its second batch", PALAVRAS_ENTRE_ENSAIOS + LOTE_CAMINHOS + 1},
+        {"its last batch whole", PALAVRAS_ENTRE_ENSAIOS + LOTES_DO_ENSAIO * LOTE_CAMINHOS},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        std::vector<std::string> palavras;
+        std::string texto = textoGrande(caso.palavras, 11, &palavras);
+        confereComoPalavraAPalavra(texto, palavras);
+    }
+}
+
+// Warming pays only where the warmed batches were clearly faster than the others of a trial.
+TEST(Lotes, AquecimentoPaga)
+{
+    const struct {
+        const char *nome;
+        long aquecidos; // microseconds of the warmed batches
+        long simples;   // microseconds of the others
+        bool paga;
+    } casos[] = {
+        {"half the time", 500, 1000, true},     {"a third less", 2000, 3000, true},
+        {"as long", 1000, 1000, false},         {"longer", 1500, 1000, false},
+        {"within the noise", 999, 1000, false}, {"too short to tell", 0, 0, false},
+        {"one tick against none", 1, 0, false}, {"none against many", 0, 100, true},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        EXPECT_EQ(aquecimentoPaga(caso.aquecidos, caso.simples), caso.paga);
+    }
+}
+
+// Feeds *lotes one batch: LOTE_CAMINHOS words, then the batch's marks microssegundos apart (across
+// a second's edge). Returns whether the batch was warmed.
+bool umLote(Lotes *lotes, long microssegundos)
+{
+    for (int i = 1; i < LOTE_CAMINHOS; ++i)
+        EXPECT_EQ(guardaPalavra(lotes), GUARDADA);
+    EXPECT_EQ(guardaPalavra(lotes), ENTREGA_LOTE);
+    bool aquecido = aqueceLote(lotes);
+    Cronometro cronometro = {};
+    cronometro.inicio = {41, 999990};
+    cronometro.fim = {42, static_cast<suseconds_t>(microssegundos - 10)};
+    anotaLote(lotes, &cronometro);
+    return aquecido;
+}
+
+// Made-up histories of a text: its first words go one by one, then a trial warms every other
+// batch, and the times of its batches decide how the words go until the next trial.
+TEST(Lotes, AgendaDoEnsaio)
+{
+    const struct {
+        const char *nome;
+        long aquecido; // microseconds of each warmed batch of the trial
+        long simples;  // of each other batch
+        ModoLotes depois;
+    } casos[] = {
+        {"the walk halves the time", 20, 40, AQUECIDAS},
+        {"the walk saves nothing", 30, 30, AVULSAS},
+        {"the walk costs", 45, 30, AVULSAS},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Lotes lotes;
+        iniciaLotes(&lotes);
+        for (int i = 0; i < PALAVRAS_ENTRE_ENSAIOS; ++i)
+            ASSERT_EQ(guardaPalavra(&lotes), ENTREGA_AVULSA) << "word " << i;
+        ASSERT_EQ(lotes.modo, ENSAIO);
+        for (int i = 0; i < LOTES_DO_ENSAIO; ++i) {
+            bool esperado = i % 2 == 0; // the first batch warmed, then every other one
+            ASSERT_EQ(umLote(&lotes, esperado ? caso.aquecido : caso.simples), esperado)
+                << "batch " << i;
+            ASSERT_EQ(lotes.modo, i + 1 < LOTES_DO_ENSAIO ? ENSAIO : caso.depois) << "batch " << i;
+        }
+        // Until the next trial, PALAVRAS_ENTRE_ENSAIOS words go as decided.
+        for (int i = 0; i < PALAVRAS_ENTRE_ENSAIOS / LOTE_CAMINHOS; ++i) {
+            if (caso.depois == AQUECIDAS) {
+                ASSERT_EQ(lotes.modo, AQUECIDAS) << "batch " << i;
+                ASSERT_TRUE(umLote(&lotes, caso.aquecido)) << "batch " << i;
+            } else {
+                for (int j = 0; j < LOTE_CAMINHOS; ++j)
+                    ASSERT_EQ(guardaPalavra(&lotes), ENTREGA_AVULSA) << "batch " << i;
+            }
+        }
+        EXPECT_EQ(lotes.modo, ENSAIO);
+    }
+}
+
+// Runs a trial on *lotes, whose warmed batches pay or not, then feeds words (one by one, or in
+// warmed batches, as decided) until the next trial begins; returns how many.
+int esperaAposEnsaio(Lotes *lotes, bool paga)
+{
+    for (int i = 0; i < LOTES_DO_ENSAIO; ++i)
+        umLote(lotes, i % 2 == 0 && paga ? 20 : 40);
+    int palavras = 0;
+    while (lotes->modo != ENSAIO && palavras <= ESPERA_MAXIMA) {
+        if (lotes->modo == AQUECIDAS) {
+            umLote(lotes, 20);
+            palavras += LOTE_CAMINHOS;
+        } else {
+            guardaPalavra(lotes);
+            palavras += 1;
+        }
+    }
+    return palavras;
+}
+
+// Each trial in a row that finds no gain doubles the wait for the next, up to ESPERA_MAXIMA; a
+// trial that finds a gain brings the wait back to PALAVRAS_ENTRE_ENSAIOS.
+TEST(Lotes, EsperaEntreEnsaios)
+{
+    const struct {
+        bool paga;  // the trial's warmed batches were faster
+        int espera; // words until the next trial
+    } historia[] = {
+        {false, PALAVRAS_ENTRE_ENSAIOS},
+        {false, 2 * PALAVRAS_ENTRE_ENSAIOS},
+        {false, std::min(4 * PALAVRAS_ENTRE_ENSAIOS, ESPERA_MAXIMA)},
+        {false, std::min(8 * PALAVRAS_ENTRE_ENSAIOS, ESPERA_MAXIMA)},
+        {false, ESPERA_MAXIMA},
+        {false, ESPERA_MAXIMA},
+        {true, PALAVRAS_ENTRE_ENSAIOS},
+        {false, PALAVRAS_ENTRE_ENSAIOS},
+        {false, 2 * PALAVRAS_ENTRE_ENSAIOS},
+        {true, PALAVRAS_ENTRE_ENSAIOS},
+        {true, PALAVRAS_ENTRE_ENSAIOS},
+    };
+    Lotes lotes;
+    iniciaLotes(&lotes);
+    comecaEnsaio(&lotes);
+    int ensaio = 0;
+    for (const auto &passo : historia) {
+        SCOPED_TRACE("trial " + std::to_string(ensaio++));
+        ASSERT_EQ(esperaAposEnsaio(&lotes, passo.paga), passo.espera);
+    }
+}
+
+// A batch of a single word, where a text ends, is never warmed: there is nothing to overlap.
+TEST(Lotes, LoteDeUmaPalavraNaoAquece)
+{
+    Lotes lotes;
+    iniciaLotes(&lotes);
+    comecaEnsaio(&lotes);
+    EXPECT_EQ(guardaPalavra(&lotes), GUARDADA);
+    EXPECT_FALSE(aqueceLote(&lotes));
+    EXPECT_EQ(guardaPalavra(&lotes), GUARDADA);
+    EXPECT_TRUE(aqueceLote(&lotes));
 }
 
 } // namespace

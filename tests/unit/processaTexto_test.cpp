@@ -129,6 +129,32 @@ std::string textoGrande(int quantas, unsigned semente, std::vector<std::string> 
     return texto;
 }
 
+// The tree, counts and comparisons that processaTexto gives for texto must be those of
+// inserting palavras one by one.
+static void confereComoPalavraAPalavra(const std::string &texto,
+                                       const std::vector<std::string> &palavras)
+{
+    NoArvore *esperada;
+    criaArvoreAVL(&esperada);
+    int comparacoesEsperadas = 0;
+    for (const std::string &palavra : palavras) {
+        int mudouAltura = 0;
+        insereAVL(&esperada, palavra.c_str(), &mudouAltura, &comparacoesEsperadas);
+    }
+    NoArvore *raiz;
+    criaArvoreAVL(&raiz);
+    Cronometro cronometro = {};
+    resetTempo(&cronometro);
+    int comparacoes = 0;
+    EXPECT_EQ(processaTexto(texto.c_str(), &raiz, &cronometro, &comparacoes),
+              static_cast<int>(palavras.size()));
+    EXPECT_EQ(comparacoes, comparacoesEsperadas);
+    EXPECT_EQ(conteudo(raiz), conteudo(esperada));
+    EXPECT_TRUE(forma(raiz) == forma(esperada)); // the strings are too long to print
+    desalocaAVL(raiz);
+    desalocaAVL(esperada);
+}
+
 // In a large tree the words are handed over in batches after a warming walk: the tree, its
 // counts and the comparisons must be those of inserting the same words one by one, whatever
 // the size of the last batch and however the text ends.
@@ -152,54 +178,10 @@ TEST(Scanner, ArvoreGrandeComoPalavraAPalavra)
         if (!caso.final.empty())
             palavras.emplace_back("fim");
 
-        NoArvore *esperada;
-        criaArvoreAVL(&esperada);
-        int comparacoesEsperadas = 0;
-        for (const std::string &palavra : palavras) {
-            int mudouAltura = 0;
-            insereAVL(&esperada, palavra.c_str(), &mudouAltura, &comparacoesEsperadas);
-        }
         ASSERT_GT(palavras.size(),
                   size_t{PALAVRAS_ENTRE_ENSAIOS + LOTES_DO_ENSAIO * LOTE_CAMINHOS});
-
-        NoArvore *raiz;
-        criaArvoreAVL(&raiz);
-        Cronometro cronometro = {};
-        resetTempo(&cronometro);
-        int comparacoes = 0;
-        EXPECT_EQ(processaTexto(texto.c_str(), &raiz, &cronometro, &comparacoes),
-                  static_cast<int>(palavras.size()));
-        EXPECT_EQ(comparacoes, comparacoesEsperadas);
-        EXPECT_EQ(conteudo(raiz), conteudo(esperada));
-        EXPECT_TRUE(forma(raiz) == forma(esperada)); // the strings are too long to print
-        desalocaAVL(raiz);
-        desalocaAVL(esperada);
+        confereComoPalavraAPalavra(texto, palavras);
     }
-}
-
-// The tree, counts and comparisons that processaTexto gives for texto must be those of
-// inserting palavras one by one.
-void confereComoPalavraAPalavra(const std::string &texto, const std::vector<std::string> &palavras)
-{
-    NoArvore *esperada;
-    criaArvoreAVL(&esperada);
-    int comparacoesEsperadas = 0;
-    for (const std::string &palavra : palavras) {
-        int mudouAltura = 0;
-        insereAVL(&esperada, palavra.c_str(), &mudouAltura, &comparacoesEsperadas);
-    }
-    NoArvore *raiz;
-    criaArvoreAVL(&raiz);
-    Cronometro cronometro = {};
-    resetTempo(&cronometro);
-    int comparacoes = 0;
-    EXPECT_EQ(processaTexto(texto.c_str(), &raiz, &cronometro, &comparacoes),
-              static_cast<int>(palavras.size()));
-    EXPECT_EQ(comparacoes, comparacoesEsperadas);
-    EXPECT_EQ(conteudo(raiz), conteudo(esperada));
-    EXPECT_TRUE(forma(raiz) == forma(esperada)); // the strings are too long to print
-    desalocaAVL(raiz);
-    desalocaAVL(esperada);
 }
 
 // A text may end anywhere in its first trial, whose batches go in whatever the clock says: in a

@@ -279,17 +279,33 @@ class Console(T.Dialogo):
                 self.assertEqual((status, erros), (0, b""))
 
     def test_linha_mais_longa_que_o_buffer(self):
-        # Junk after the page size on a line longer than stdio's buffer, or than the console's
-        # block, is dropped whole by the first pause, whether the line arrives whole or in
-        # pieces that end anywhere in it.
+        # A line longer than stdio's request, than the console's block or than both blocks of
+        # a pipe's read: junk after the page size is dropped whole by the first pause, and only
+        # it: the lines that came with it pass the pauses and the search still runs. A long line
+        # that was no page size (a key), or a listing after the one whose pause dropped a long
+        # line, leaves the next pauses to drop nothing more. The same whether the input arrives
+        # whole, in lines, in bytes, or in pieces that end anywhere in a line.
         self.arquivo("t4.txt", TEXTO4)
-        for tamanho in (9000, 70000):
-            entrada = b"1 t4.txt\n5 4 " + b"junk" * (tamanho // 4) + b"\n\n\n\n0\n"
-            with self.subTest(tamanho=tamanho):
-                self.sessao(entrada, LISTA4_E_SAI)
+        busca = junta(T.PEDE_CHAVE, T.achada(b"gato", 0), T.opcao(4, 1))
+        lista_e_busca = junta(CARREGADO4, LISTA4, T.opcao(4, 1), busca)
+        casos = [("page-size line of %d bytes" % tamanho,
+                  b"1 t4.txt\n5 4 " + b"junk" * (tamanho // 4) + b"\n\n\n\n2 gato\n0\n",
+                  lista_e_busca) for tamanho in (9000, 70000, 150000)]
+        casos += [
+            ("two listings, the first after a long page-size line",
+             b"1 t4.txt\n5 4 " + b"junk" * 2500 + b"\n\n\n\n5 4\n\n\n\n2 gato\n0\n",
+             junta(CARREGADO4, LISTA4, T.opcao(4, 1), LISTA4, T.opcao(4, 1), busca)),
+            ("a long key, then a listing",
+             b"1 t4.txt\n2 " + b"k" * 10000 + b"\n5 4\n\n\n\n2 gato\n0\n",
+             junta(CARREGADO4, T.PEDE_CHAVE, T.NAO_ENCONTRADA, T.opcao(4, 1), LISTA4,
+                   T.opcao(4, 1), busca)),
+        ]
+        for nome, entrada, esperado in casos:
+            with self.subTest(nome):
+                self.sessao(entrada, esperado)
                 partes = [entrada[i:i + 997] for i in range(0, len(entrada), 997)]
                 status, saida, erros = alimenta(self.pasta, partes, PAUSA_ENTRE_BYTES)
-                T.confere(self, saida, LISTA4_E_SAI)
+                T.confere(self, saida, esperado)
                 self.assertEqual((status, erros), (0, b""))
 
     def test_terminal_julga_suas_linhas(self):

@@ -429,14 +429,41 @@ class Console(T.Dialogo):
             leituras = sum(1 for linha in log if linha.startswith("read(0,"))
         self.assertLessEqual(leituras, 6, "%d reads of standard input" % leituras)
 
-    def test_entrada_nao_bloqueante_responde_a_cada_linha(self):
-        # With a non-blocking input whose writer stays open, each line is answered as soon as
-        # it arrives, not when the writer closes: each is written once the program has shown
-        # what comes before it and had a tenth of a second to start waiting.
-        processo, escrita = self.entrada_nao_bloqueante()
-        passos = [(junta(T.inicio(), T.menu(0, 0)), b"1\n"),
-                  (junta(T.FIM_MENU, T.PEDE_NOME), b"t.txt\n"),
-                  (junta(T.relatorio(3), T.menu(3, 1)), b"0\n")]
+    def test_cada_linha_respondida_quando_chega(self):
+        # A writer that waits for each answer before it writes on sees each line answered as
+        # soon as it has arrived whole, not when more input comes or the writer closes: on a
+        # non-blocking input, and on a page-size line longer than stdio's request, whose first
+        # page and pause come before the Enter keys are written. Each line is written once the
+        # program has shown what comes before it and waits for input.
+        self.arquivo("t4.txt", TEXTO4)
+        casos = [
+            ("non-blocking input, short lines", True, [
+                (junta(T.inicio(), T.menu(0, 0)), b"1\n"),
+                (junta(T.FIM_MENU, T.PEDE_NOME), b"t.txt\n"),
+                (junta(T.relatorio(3), T.menu(3, 1)), b"0\n")],
+             junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.relatorio(3), T.opcao(3, 1))),
+            ("a page-size line longer than stdio's request", False, [
+                (junta(T.inicio(), T.menu(0, 0)), b"1 t4.txt\n"),
+                (junta(T.FIM_MENU, T.PEDE_NOME, T.relatorio(T.NUMERO), T.menu(4, 1)),
+                 b"5 4 " + b"junk" * 2250 + b"\n"),
+                (junta(T.FIM_MENU, T.abre_listagem(), T.verbete(b"casa", 1, 0), T.PAUSA),
+                 b"\n\n\n0\n")],
+             LISTA4_E_SAI),
+        ]
+        for nome, nao_bloqueante, passos, transcricao in casos:
+            with self.subTest(nome):
+                self.responde_a_cada_linha(nao_bloqueante, passos, transcricao)
+
+    def responde_a_cada_linha(self, nao_bloqueante, passos, transcricao):
+        """Writes each step's line once the output so far is the step's pieces and the program
+        waits for input; then expects the whole transcript and status 0."""
+        if nao_bloqueante:
+            processo, escrita = self.entrada_nao_bloqueante()
+        else:
+            leitura, escrita = os.pipe()
+            processo = subprocess.Popen([T.PROGRAMA], stdin=leitura, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, cwd=self.pasta)
+            os.close(leitura)
         saida, esperado = b"", []
         try:
             ate = time.monotonic() + T.ESPERA
@@ -450,13 +477,13 @@ class Console(T.Dialogo):
                         break
                     saida += dados
                 T.confere(self, saida, esperado)
-                time.sleep(0.1)
+                T.espera_leitura(processo, ate)
                 os.write(escrita, linha)
         finally:
             os.close(escrita)
-            resto, _ = processo.communicate(timeout=T.ESPERA)
-        T.confere(self, saida + resto, junta(esperado, T.FIM_MENU))
-        self.assertEqual(processo.returncode, 0)
+            resto, erros = processo.communicate(timeout=T.ESPERA)
+        T.confere(self, saida + resto, transcricao)
+        self.assertEqual((processo.returncode, erros), (0, b""))
 
     def falha_injetada(self, entrada, injecoes, saida=subprocess.PIPE, trace="write"):
         """Runs one session under strace with the given fault injections; returns (status,

@@ -644,6 +644,19 @@ def _aguarda_entrada(pid):
     return (campos[0] in _LE_ENTRADA and campos[1:2] == ["0x0"]) or campos[0] in _POLL
 
 
+def espera_leitura(processo, ate):
+    """Waits until the process (a subprocess.Popen) sleeps waiting for input, has ended or the
+    deadline has passed; where its state cannot be read, a moment."""
+    while processo.poll() is None and time.monotonic() < ate:
+        esperando = _aguarda_entrada(processo.pid)
+        if esperando is None:
+            time.sleep(INTERVALO)
+            return
+        if esperando:
+            return
+        time.sleep(0.0005)
+
+
 def _vez(execucao, escrita, ate):
     """Waits until the program has read all the pipe holds and waits for more. False once it
     has ended or the deadline has passed."""

@@ -211,6 +211,25 @@ class Console(T.Dialogo):
                 T.confere(self, r.stdout, junta(esperado, b"---\n" + resto))
                 self.assertEqual(r.returncode, 0)
 
+    def test_entrada_que_falha(self):
+        # A standard input whose reads fail (a directory, a closed descriptor) is taken as
+        # ended at once: the menu leaves, as at the end of input, instead of reading again.
+        casos = [("a directory", lambda: os.open(self.pasta, os.O_RDONLY | os.O_DIRECTORY)),
+                 ("a closed descriptor", lambda: None)]
+        for nome, abre in casos:
+            with self.subTest(nome):
+                fd = abre()
+                try:
+                    r = subprocess.run(
+                        [T.PROGRAMA], stdin=subprocess.DEVNULL if fd is None else fd,
+                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=self.pasta,
+                        timeout=T.ESPERA, preexec_fn=(lambda: os.close(0)) if fd is None else None)
+                finally:
+                    if fd is not None:
+                        os.close(fd)
+                T.confere(self, r.stdout, junta(T.inicio(), T.opcao(0, 0)))
+                self.assertEqual((r.returncode, r.stderr), (0, b""))
+
     def saida_para(self, entrada, saida):
         """Runs one session with standard output given by saida (a descriptor, or None for a
         closed one); returns (status, error output)."""

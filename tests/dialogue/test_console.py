@@ -195,21 +195,25 @@ class Console(T.Dialogo):
     def test_resto_do_arquivo_para_o_proximo(self):
         # Input from a file is left where the program stopped reading, after the line of its
         # last entry, as a terminal's would be: what follows is the next program's to read. So
-        # also when that line begins in one block of the console's reads and ends in the next.
+        # also when that line begins in one block of the console's reads and ends in the next,
+        # and when the file goes on past what the program read.
+        menu = junta(T.inicio(), T.opcao(0, 0))
+        longo = b"".join(b"resto %06d\n" % i for i in range(10000))  # 130,000 bytes
         casos = [
-            ("short", b"1 t.txt\n0\nresto 1\nresto 2\n", CARREGADO, b"resto 1\nresto 2\n"),
-            ("line across blocks", b"\n" * (65536 - 3) + b"0 resto da linha\nresto 1\n",
-             junta(T.inicio(), T.opcao(0, 0)), b"resto 1\n"),
+            ("short", b"1 t.txt\n0\nresto 1\nresto 2\n", CARREGADO, b"resto 1\nresto 2\n", 0),
+            ("line across blocks", b"\n" * (65536 - 3) + b"0 resto da linha\nresto 1\n", menu,
+             b"resto 1\n", 0),
+            ("file longer than what was read", b"0\n" + longo, menu, longo, 0),
         ]
-        for nome, entrada, esperado, resto in casos:
+        for nome, entrada, esperado, resto, status in casos:
             with self.subTest(nome), tempfile.TemporaryFile(dir=self.pasta) as f:
                 f.write(entrada)
                 f.seek(0)
-                r = subprocess.run(["sh", "-c", '"$0"; echo "---"; cat', T.PROGRAMA], stdin=f,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                r = subprocess.run(["sh", "-c", '"$0"; echo "$?---"; cat', T.PROGRAMA],
+                                   stdin=f, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    cwd=self.pasta, timeout=T.ESPERA)
-                T.confere(self, r.stdout, junta(esperado, b"---\n" + resto))
-                self.assertEqual(r.returncode, 0)
+                T.confere(self, r.stdout, junta(esperado, b"%d---\n" % status + resto))
+                self.assertEqual((r.returncode, r.stderr), (0, b""))
 
     def test_entrada_que_falha(self):
         # A standard input whose reads fail (a directory, a closed descriptor) is taken as

@@ -205,6 +205,11 @@ static void encerraConsole(int, void *cookie)
 {
     Console *console = static_cast<Console *>(cookie);
     static_cast<void>(fclose(stdin)); // nothing is written through it: nothing to lose
+    // A line handed over only in part was consumed whole, as a terminal's would have been: the
+    // bytes given back start after it. Only a seekable input gets any back, and reading it on
+    // to the line's end never waits.
+    if (!console->porEntrada && console->meioDaLinha && lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0)
+        descartaRestoDaLinha(console);
     off_t devolver = static_cast<off_t>(console->fim - console->inicio);
     if (devolver > 0)
         static_cast<void>(lseek(STDIN_FILENO, -devolver, SEEK_CUR)); // fails on a pipe: no matter

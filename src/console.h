@@ -49,7 +49,8 @@ struct Console {
 
 // Replaces standard input and output by the console's streams and has the console closed when
 // the process ends (exit, or a return from main): a seekable input then gets back the bytes read
-// ahead and never handed over, so whatever reads it next starts where the program stopped;
+// ahead and never handed over (those after a line handed over only in part: it was consumed),
+// so whatever reads it next starts where the program stopped;
 // standard output is flushed and closed, and when anything written to it was lost, the first
 // failure's reason goes to standard error and the process ends with status 1 whatever its
 // status was. False when there is no storage for the streams: nothing is replaced then.

@@ -196,7 +196,9 @@ class Console(T.Dialogo):
         # Input from a file is left where the program stopped reading, after the line of its
         # last entry, as a terminal's would be: what follows is the next program's to read. So
         # also when that line begins in one block of the console's reads and ends in the next,
-        # and when the file goes on past what the program read.
+        # when the file goes on past what the program read, and when that line is longer than
+        # stdio's request (8192 bytes and its line feed; or 9000), whether the program ends by
+        # option 0 or by a fatal error at the name prompt.
         menu = junta(T.inicio(), T.opcao(0, 0))
         longo = b"".join(b"resto %06d\n" % i for i in range(10000))  # 130,000 bytes
         casos = [
@@ -204,6 +206,11 @@ class Console(T.Dialogo):
             ("line across blocks", b"\n" * (65536 - 3) + b"0 resto da linha\nresto 1\n", menu,
              b"resto 1\n", 0),
             ("file longer than what was read", b"0\n" + longo, menu, longo, 0),
+            ("line of 8193 bytes", b"0" + b" " * 8191 + b"\nresto 1\n", menu, b"resto 1\n", 0),
+            ("line of 9001 bytes", b"0" + b" " * 9000 + b"\nresto 1\n", menu, b"resto 1\n", 0),
+            ("line of 9013 bytes, a fatal error", b"1 nao_existe" + b" " * 9000 + b"\nresto 1\n",
+             junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.falha_abrir(b"nao_existe")),
+             b"resto 1\n", 1),
         ]
         for nome, entrada, esperado, resto, status in casos:
             with self.subTest(nome), tempfile.TemporaryFile(dir=self.pasta) as f:

@@ -6,6 +6,7 @@ reader that goes away, a write or a close that fails)."""
 import errno
 import os
 import re
+import resource
 import select
 import shutil
 import signal
@@ -221,6 +222,16 @@ class Console(T.Dialogo):
                                    cwd=self.pasta, timeout=T.ESPERA)
                 T.confere(self, r.stdout, junta(esperado, b"%d---\n" % status + resto))
                 self.assertEqual((r.returncode, r.stderr), (0, b""))
+
+    def test_pilha_pequena(self):
+        # The program starts and runs a session with pauses under a stack of 64 KiB, less than
+        # the console's blocks take: they are not on the stack.
+        def pilha_pequena():
+            resource.setrlimit(resource.RLIMIT_STACK, (64 << 10, 64 << 10))
+
+        self.sessao(b"1 t.txt\n5 3\n\n\n\n2 b\n0\n",
+                    junta(CARREGADO, LISTA_PAUSADA, T.opcao(3, 1), T.PEDE_CHAVE,
+                          T.achada(b"b", 0), T.opcao(3, 1)), antes=pilha_pequena)
 
     def test_entrada_que_falha(self):
         # A standard input whose reads fail (a directory, a closed descriptor) is taken as

@@ -526,16 +526,76 @@ class Console(T.Dialogo):
         T.confere(self, saida + resto, transcricao)
         self.assertEqual((processo.returncode, erros), (0, b""))
 
+    def sob_strace(self, entrada, opcoes, saida=subprocess.PIPE):
+        """Runs one session under strace with its options, standard input read from a file (so
+        the program's calls are the same from run to run); returns (status, stdout bytes,
+        stderr bytes). A run past the deadline is killed with its tracee, which would otherwise
+        run on untraced."""
+        with tempfile.TemporaryFile(dir=self.pasta) as f:
+            f.write(entrada)
+            f.seek(0)
+            processo = subprocess.Popen([self.strace(), "-qq"] + opcoes + [T.PROGRAMA], stdin=f,
+                                        stdout=saida, stderr=subprocess.PIPE, cwd=self.pasta,
+                                        env=sem_vazamentos_sob_ptrace(), start_new_session=True)
+            try:
+                saida, erros = processo.communicate(timeout=60)
+            except subprocess.TimeoutExpired:
+                os.killpg(processo.pid, signal.SIGKILL)
+                processo.communicate()
+                raise
+        return processo.returncode, saida, erros
+
     def falha_injetada(self, entrada, injecoes, saida=subprocess.PIPE, trace="write"):
         """Runs one session under strace with the given fault injections; returns (status,
         stdout bytes, stderr bytes)."""
-        comando = [self.strace(), "-qq", "-o", os.devnull, "-e", "trace=" + trace]
+        opcoes = ["-o", os.devnull, "-e", "trace=" + trace]
         for injecao in injecoes:
-            comando += ["-e", "inject=" + injecao]
-        r = subprocess.run(comando + [T.PROGRAMA], input=entrada, stdout=saida,
-                           stderr=subprocess.PIPE, cwd=self.pasta, timeout=60,
-                           env=sem_vazamentos_sob_ptrace())
-        return r.returncode, r.stdout, r.stderr
+            opcoes += ["-e", "inject=" + injecao]
+        return self.sob_strace(entrada, opcoes, saida)
+
+    def ordem_da_chamada(self, entrada, chamada, outras, escolhe):
+        """The place, among the calls of chamada that one session makes, of the first that
+        escolhe (given the lines strace wrote before it, of chamada and of outras) picks."""
+        registro = os.path.join(self.pasta, "strace.log")
+        status, _, erros = self.sob_strace(
+            entrada, ["-o", registro, "-e", "trace=" + ",".join([chamada] + outras)])
+        self.assertEqual(erros, b"")
+        with open(registro) as log:
+            linhas = log.readlines()
+        ordem = 0
+        for i, linha in enumerate(linhas):
+            if linha.startswith(chamada + "("):
+                ordem += 1
+                if escolhe(linhas[:i + 1]):
+                    return ordem
+        self.fail("no call of %s picked in %d lines" % (chamada, len(linhas)))
+
+    def test_leitura_do_arquivo_que_falha(self):
+        # A file whose reading fails cannot be read: the open failure's message and status 1,
+        # after one failed read as after failures without end, which are not asked again. A file
+        # that turns out shorter than its size said (it shrank meanwhile) loads what it holds.
+        entrada = b"1 t.txt\n0\n"
+
+        def leitura_do_arquivo(linhas):
+            abertura = re.match(r'openat\(.*"t\.txt".*= (\d+)$', linhas[-2]) if len(
+                linhas) > 1 else None
+            return abertura is not None and linhas[-1].startswith("read(%s," % abertura.group(1))
+
+        leitura = self.ordem_da_chamada(entrada, "read", ["openat"], leitura_do_arquivo)
+        tamanho = self.ordem_da_chamada(entrada, "lseek", [],
+                                        lambda linhas: ", 0, SEEK_END)" in linhas[-1])
+        falha = junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.falha_abrir(b"t.txt"))
+        casos = [
+            ("every read fails", "read:error=EIO:when=%d+" % leitura, "read", falha, 1),
+            ("one read fails", "read:error=EIO:when=%d" % leitura, "read", falha, 1),
+            ("shorter than its size", "lseek:retval=%d:when=%d" % (len(TEXTO) + 100, tamanho),
+             "lseek", CARREGADO, 0),
+        ]
+        for nome, injecao, trace, esperado, status in casos:
+            with self.subTest(nome):
+                obtido, saida, erros = self.falha_injetada(entrada, [injecao], trace=trace)
+                T.confere(self, saida, esperado)
+                self.assertEqual((obtido, erros), (status, b""))
 
     def test_escrita_que_falha_no_meio(self):
         # The fifth write of a long listing fails once with EIO: the rest is written, but the

@@ -170,25 +170,13 @@ class Console(T.Dialogo):
     def test_poucas_leituras(self):
         # A scripted session of 512 KiB, a listing with pauses in its middle, read from a file
         # costs a few reads per 64 KiB, not one per byte.
-        strace = shutil.which("strace")
-        if strace is None:
-            self.skipTest("strace is not installed")
         entrada = (b"1 t.txt\n" + b"2 b\n" * 65536 + b"5 3\n\n\n\n" + b"2 zz\n" * 43690
                    + b"0\n")
         blocos = len(entrada) // 65536 + 1
-        with tempfile.TemporaryFile(dir=self.pasta) as f:
-            f.write(entrada)
-            f.seek(0)
-            registro = os.path.join(self.pasta, "strace.log")
-            # A leak checker cannot work under ptrace: a sanitized build leaves it off here.
-            ambiente = dict(os.environ)
-            ambiente["ASAN_OPTIONS"] = ":".join(
-                filter(None, [ambiente.get("ASAN_OPTIONS"), "detect_leaks=0"]))
-            r = subprocess.run([strace, "-qq", "-e", "trace=read", "-o", registro, T.PROGRAMA],
-                               stdin=f, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               cwd=self.pasta, timeout=60, env=ambiente)
-        self.assertEqual(r.returncode, 0, r.stderr[-300:])
-        self.assertEqual(r.stdout.count(T.NAO_ENCONTRADA[0]), 43690)
+        registro = os.path.join(self.pasta, "strace.log")
+        status, saida, erros = self.sob_strace(entrada, ["-e", "trace=read", "-o", registro])
+        self.assertEqual((status, erros), (0, b""))
+        self.assertEqual(saida.count(T.NAO_ENCONTRADA[0]), 43690)
         with open(registro) as log:
             leituras = sum(1 for linha in log if linha.startswith("read(0,"))
         self.assertLessEqual(leituras, 3 * blocos, "%d reads of standard input" % leituras)
@@ -422,8 +410,7 @@ class Console(T.Dialogo):
 
     def strace(self):
         strace = shutil.which("strace")
-        if strace is None:
-            self.skipTest("strace is not installed")
+        self.assertIsNotNone(strace, "strace is not installed: the suite needs it")
         return strace
 
     def test_saida_nao_bloqueante_espera_sem_girar(self):

@@ -614,8 +614,9 @@ def por_byte(entrada):
 ALIMENTACOES = (("whole", None), ("a line at a time", por_linha), ("a byte at a time", por_byte))
 
 F_SETPIPE_SZ = 1031  # fcntl.F_SETPIPE_SZ from Python 3.10 on
-# What /proc/PID/syscall shows of a program waiting for input: read on descriptor 0 (x86-64,
-# arm64), or a wait in poll (poll and ppoll on x86-64, ppoll on arm64).
+# What /proc/PID/syscall shows of a program waiting for input: read on descriptor 0 (0 on
+# x86-64; 63 on arm64 and riscv64, whose numbers are the generic table's), or a wait in poll
+# (poll 7 and ppoll 271 on x86-64; ppoll 73 on arm64 and riscv64, which have no poll).
 _LE_ENTRADA = {"0", "63"}
 _POLL = {"7", "271", "73"}
 INTERVALO = 0.002  # seconds between two pieces where the program's state cannot be read
@@ -628,9 +629,9 @@ def _pendentes(descritor):
     return int.from_bytes(quantos, sys.byteorder)
 
 
-def _aguarda_entrada(pid):
+def aguarda_entrada(pid):
     """Whether the process waits for input (asleep reading descriptor 0 or in poll); None when
-    its state cannot be read."""
+    its state cannot be read. The one test of it that every script uses."""
     try:
         with open("/proc/%d/stat" % pid) as f:
             if f.read().rsplit(")", 1)[1].split()[0] != "S":
@@ -648,7 +649,7 @@ def espera_leitura(processo, ate):
     """Waits until the process (a subprocess.Popen) sleeps waiting for input, has ended or the
     deadline has passed; where its state cannot be read, a moment."""
     while processo.poll() is None and time.monotonic() < ate:
-        esperando = _aguarda_entrada(processo.pid)
+        esperando = aguarda_entrada(processo.pid)
         if esperando is None:
             time.sleep(INTERVALO)
             return
@@ -663,7 +664,7 @@ def _vez(execucao, escrita, ate):
     intervalo = 0.0001
     while execucao.ativo() and time.monotonic() < ate:
         if _pendentes(escrita) == 0:
-            esperando = _aguarda_entrada(execucao.processo.pid)
+            esperando = aguarda_entrada(execucao.processo.pid)
             if esperando is None:
                 time.sleep(INTERVALO)
                 return True

@@ -12,7 +12,6 @@ import shutil
 import signal
 import subprocess
 import tempfile
-import threading
 import time
 
 import transcricao as T
@@ -33,50 +32,34 @@ LISTA4 = junta(T.abre_listagem(),
 # The page-size line goes on after the number; three Enter presses pass the pauses.
 LISTA4_E_SAI = junta(CARREGADO4, LISTA4, T.opcao(4, 1))
 
-PAUSA_ENTRE_BYTES = 0.002  # seconds a slow writer waits before each byte
+def alimenta(pasta, partes):
+    """Runs contavoc with a pipe for standard input written part by part, each part once the
+    program has read all before it and waits for more; returns (status, stdout bytes, stderr
+    bytes)."""
+    return T.canal_pipe(T.PROGRAMA, b"".join(partes), pasta, corte=lambda _: partes)
 
 
-def alimenta(pasta, partes, pausa):
-    """Runs contavoc with a pipe for standard input written part by part, pausa seconds before
-    each part; returns (status, stdout bytes, stderr bytes)."""
-    processo = subprocess.Popen([T.PROGRAMA], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, cwd=pasta)
-
-    def escreve():
+def rastreado(processo, ate):
+    """The number of the contavoc that strace, started as processo, runs and traces, once it
+    runs the program; None if it does not before the deadline."""
+    filhos = "/proc/%d/task/%d/children" % (processo.pid, processo.pid)
+    while processo.poll() is None and time.monotonic() < ate:
         try:
-            for parte in partes:
-                time.sleep(pausa)
-                processo.stdin.write(parte)
-                processo.stdin.flush()
-        except BrokenPipeError:  # it ended before reading everything
+            with open(filhos) as f:
+                for filho in f.read().split():
+                    with open("/proc/%s/cmdline" % filho, "rb") as g:
+                        if g.read().split(b"\0")[0] == T.PROGRAMA.encode():
+                            return int(filho)
+        except OSError:  # a child just gone
             pass
-        finally:
-            try:
-                processo.stdin.close()
-            except BrokenPipeError:
-                pass
-
-    escritor = threading.Thread(target=escreve)
-    escritor.start()
-    erros = []
-    leitor = threading.Thread(target=lambda: erros.append(processo.stderr.read()))
-    leitor.start()
-    saida = processo.stdout.read()
-    escritor.join(T.ESPERA)
-    leitor.join(T.ESPERA)
-    status = processo.wait(timeout=T.ESPERA)
-    processo.stdout.close()
-    processo.stderr.close()
-    return status, saida, b"".join(erros)
+        time.sleep(0.001)
+    return None
 
 
 def sem_vazamentos_sob_ptrace():
     """The environment for a run under strace: a leak checker cannot work under ptrace, so a
     sanitized build leaves it off there."""
-    ambiente = dict(os.environ)
-    ambiente["ASAN_OPTIONS"] = ":".join(
-        filter(None, [ambiente.get("ASAN_OPTIONS"), "detect_leaks=0"]))
-    return ambiente
+    return T.ambiente_asan("detect_leaks=0")
 
 
 def palavras_distintas(n):
@@ -141,9 +124,9 @@ class Console(T.Dialogo):
                 self.sessao(entrada, esperado, status, canais=T.CANAIS[:2])
 
     def test_entrada_nao_bloqueante(self):
-        # Input through a pipe whose read end is non-blocking, written a line at a time with
-        # pauses between: an empty pipe is waited for at the menu and at the name prompt after
-        # a load, and only the writer's close ends the input.
+        # Input through a pipe whose read end is non-blocking, written a line at a time, each
+        # once the program waits for it: an empty pipe is waited for at the menu and at the name
+        # prompt after a load, and only the writer's close ends the input.
         linhas = [b"1\n", b"t.txt\n", b"1\n", b"t.txt\n", b"2 b\n"]
         esperado = junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.relatorio(3),
                          T.opcao(3, 1), T.PEDE_NOME, T.relatorio(9), T.opcao(6, 2),
@@ -153,11 +136,12 @@ class Console(T.Dialogo):
         processo = subprocess.Popen([T.PROGRAMA], stdin=leitura, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, cwd=self.pasta)
         os.close(leitura)
+        ate = time.monotonic() + T.ESPERA
         try:
             for linha in linhas:
-                time.sleep(0.1)
+                T.espera_vez(processo, escrita, ate)
                 os.write(escrita, linha)
-            time.sleep(0.1)
+            T.espera_vez(processo, escrita, ate)
         except BrokenPipeError:  # it took an empty pipe for the end and left
             pass
         finally:
@@ -290,7 +274,8 @@ class Console(T.Dialogo):
                 self.sessao(entrada, esperado, canais=T.CANAIS[:2])
 
     def test_escritor_que_para_no_meio_da_linha(self):
-        # The writer stops for a fifth of a second in the middle of a line. After the page size,
+        # The writer stops in the middle of a line until the program has read all before and
+        # waits for the rest. After the page size,
         # the pause still drops " junk" and its line feed, and the three empty lines pass the
         # three pauses. After the page size's first digit once entries go one at a time, the
         # pause still drops only the blank after the number, and "x" passes it.
@@ -303,7 +288,7 @@ class Console(T.Dialogo):
         ]
         for nome, partes, esperado in casos:
             with self.subTest(nome):
-                status, saida, erros = alimenta(self.pasta, partes, 0.2)
+                status, saida, erros = alimenta(self.pasta, partes)
                 T.confere(self, saida, esperado)
                 self.assertEqual((status, erros), (0, b""))
 
@@ -333,7 +318,7 @@ class Console(T.Dialogo):
             with self.subTest(nome):
                 self.sessao(entrada, esperado)
                 partes = [entrada[i:i + 997] for i in range(0, len(entrada), 997)]
-                status, saida, erros = alimenta(self.pasta, partes, PAUSA_ENTRE_BYTES)
+                status, saida, erros = alimenta(self.pasta, partes)
                 T.confere(self, saida, esperado)
                 self.assertEqual((status, erros), (0, b""))
 
@@ -441,13 +426,16 @@ class Console(T.Dialogo):
         return processo, escrita
 
     def test_entrada_vazia_espera_sem_girar(self):
-        # A non-blocking input that stays empty for a second is waited for, not read again and
-        # again: a handful of reads of descriptor 0 in the whole session.
+        # A non-blocking input that stays empty is waited for, not read again and again: the
+        # program comes to wait for it (in poll), and reads descriptor 0 a handful of times in
+        # the whole session.
         strace = self.strace()
         registro = os.path.join(self.pasta, "strace.log")
         processo, escrita = self.entrada_nao_bloqueante(
             [strace, "-qq", "-e", "trace=read", "-o", registro])
-        time.sleep(1.0)
+        ate = time.monotonic() + T.ESPERA
+        self.assertTrue(T.espera_vez(processo, escrita, ate, pid=rastreado(processo, ate)),
+                        "the program never waited for input")
         os.write(escrita, b"0\n")
         os.close(escrita)
         saida, erros = processo.communicate(timeout=T.ESPERA)
@@ -505,7 +493,7 @@ class Console(T.Dialogo):
                         break
                     saida += dados
                 T.confere(self, saida, esperado)
-                T.espera_leitura(processo, ate)
+                T.espera_vez(processo, escrita, ate)
                 os.write(escrita, linha)
         finally:
             os.close(escrita)
@@ -606,15 +594,8 @@ class Console(T.Dialogo):
         # Output all written, but closing standard output fails with EIO: status 1 and the
         # reason. The close of descriptor 1 is found by a first run that only watches closes.
         entrada = b"1 t.txt\n0\n"
-        registro = os.path.join(self.pasta, "strace.log")
-        r = subprocess.run([self.strace(), "-qq", "-o", registro, "-e", "trace=close",
-                            T.PROGRAMA], input=entrada, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, cwd=self.pasta, timeout=60,
-                           env=sem_vazamentos_sob_ptrace())
-        self.assertEqual((r.returncode, r.stderr), (0, b""))
-        with open(registro) as log:
-            fechamentos = [linha for linha in log if linha.startswith("close(")]
-        ordem = next(i for i, linha in enumerate(fechamentos, 1) if linha.startswith("close(1)"))
+        ordem = self.ordem_da_chamada(entrada, "close", [],
+                                      lambda linhas: linhas[-1].startswith("close(1)"))
         status, saida, erros = self.falha_injetada(
             entrada, ["close:error=EIO:when=%d" % ordem], trace="close")
         T.confere(self, saida, CARREGADO)

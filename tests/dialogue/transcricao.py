@@ -595,6 +595,14 @@ class _Execucao:
         self.processo.wait()
 
 
+def ambiente_asan(*opcoes):
+    """The environment of the tests with opcoes added to ASAN_OPTIONS, for a sanitized build
+    (a plain one takes no notice): options given later win over those already there."""
+    ambiente = dict(os.environ)
+    ambiente["ASAN_OPTIONS"] = ":".join(filter(None, [ambiente.get("ASAN_OPTIONS")] + list(opcoes)))
+    return ambiente
+
+
 def por_linha(entrada):
     """The input as its writer hands it over a line at a time."""
     linhas = entrada.split(b"\n")
@@ -645,26 +653,14 @@ def aguarda_entrada(pid):
     return (campos[0] in _LE_ENTRADA and campos[1:2] == ["0x0"]) or campos[0] in _POLL
 
 
-def espera_leitura(processo, ate):
-    """Waits until the process (a subprocess.Popen) sleeps waiting for input, has ended or the
-    deadline has passed; where its state cannot be read, a moment."""
-    while processo.poll() is None and time.monotonic() < ate:
-        esperando = aguarda_entrada(processo.pid)
-        if esperando is None:
-            time.sleep(INTERVALO)
-            return
-        if esperando:
-            return
-        time.sleep(0.0005)
-
-
-def _vez(execucao, escrita, ate):
-    """Waits until the program has read all the pipe holds and waits for more. False once it
-    has ended or the deadline has passed."""
+def espera_vez(processo, escrita, ate, pid=None):
+    """Waits until the process (a subprocess.Popen, or the one numbered pid that it started) has
+    read all that the pipe escrita (its write end; None: no pipe to look at) holds and waits for
+    more. False once it has ended or the deadline has passed."""
     intervalo = 0.0001
-    while execucao.ativo() and time.monotonic() < ate:
-        if _pendentes(escrita) == 0:
-            esperando = aguarda_entrada(execucao.processo.pid)
+    while processo.poll() is None and time.monotonic() < ate:
+        if escrita is None or _pendentes(escrita) == 0:
+            esperando = aguarda_entrada(processo.pid if pid is None else pid)
             if esperando is None:
                 time.sleep(INTERVALO)
                 return True
@@ -673,6 +669,12 @@ def _vez(execucao, escrita, ate):
         time.sleep(intervalo)
         intervalo = min(2 * intervalo, 0.005)
     return False
+
+
+def _vez(execucao, escrita, ate):
+    """Waits until the program has read all the pipe holds and waits for more. False once it
+    has ended or the deadline has passed."""
+    return espera_vez(execucao.processo, escrita, ate)
 
 
 def _escreve(escrita, dados, execucao, ate):

@@ -87,15 +87,6 @@ class Console(T.Dialogo):
         super().setUp()
         self.arquivo("t.txt", TEXTO)
 
-    def test_depois_da_pausa_uma_entrada_de_cada_vez(self):
-        # Once a pause has switched input to unbuffered, a pause drops only the white space
-        # that ended the last reply: after "3 x" the x passes the first pause, the line feed
-        # the second, the empty line the third, and "2 b" then searches.
-        entrada = b"1 t.txt\n5 3\n\n\n\n" + b"5\n3 x\n\n2 b\n0\n"
-        self.sessao(entrada, junta(CARREGADO, LISTA_PAUSADA, T.opcao(3, 1), LISTA_PAUSADA,
-                                   T.opcao(3, 1), T.PEDE_CHAVE, T.achada(b"b", 0),
-                                   T.opcao(3, 1)))
-
     def test_entradas_longas_depois_da_pausa(self):
         # Entries of a megabyte after a pause are held whole: a key that is no word, a page
         # size of 3 after a million zeros, a menu reply beyond int; each ends where its white
@@ -252,8 +243,11 @@ class Console(T.Dialogo):
 
     def test_mesma_tela_em_qualquer_ritmo(self):
         # The same bytes give the same screen and status whether they arrive whole, a line at a
-        # time or a byte at a time (sessao feeds them each way): the first pause drops the rest of the page-size line however
-        # much of it has arrived, and after a pause entries go one at a time.
+        # time or a byte at a time (sessao feeds them each way): the first pause drops the rest
+        # of the page-size line however much of it has arrived, and after a pause entries go
+        # one at a time, so a pause drops only the white space that ended the last reply: after
+        # "3 x" the x passes the first pause, the line feed the second, the empty line the
+        # third, and "2 b" then searches.
         self.arquivo("t4.txt", TEXTO4)
         casos = [
             ("page-size line goes on", b"1 t4.txt\n5 4 junk\n\n\n\n0\n", LISTA4_E_SAI),
@@ -271,7 +265,8 @@ class Console(T.Dialogo):
         for nome, entrada, esperado in casos:
             with self.subTest(nome):
                 # A terminal would hold a last line without its line feed back: pipe and file.
-                self.sessao(entrada, esperado, canais=T.CANAIS[:2])
+                canais = T.CANAIS if entrada.endswith(b"\n") else T.CANAIS[:2]
+                self.sessao(entrada, esperado, canais=canais)
 
     def test_escritor_que_para_no_meio_da_linha(self):
         # The writer stops in the middle of a line until the program has read all before and

@@ -237,12 +237,7 @@ TEST(Listagem, ContagemLargaPorExtenso)
 std::string paginas(int n, int linhasPorVez)
 {
     static const char *palavras[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
-    NoArvore *raiz;
-    criaArvoreAVL(&raiz);
-    int mudouAltura = 0;
-    int comparacoes = 0;
-    for (int i = 0; i < n; ++i)
-        insereAVL(&raiz, palavras[i], &mudouAltura, &comparacoes);
+    NoArvore *raiz = arvoreDe(std::vector<const char *>(palavras, palavras + n));
     std::string saida = lista(raiz, linhasPorVez);
     desalocaAVL(raiz);
     std::string desenho;

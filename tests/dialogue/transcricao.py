@@ -948,10 +948,16 @@ def principal():
     script = os.path.splitext(os.path.basename(sys.argv[0]))[0]
     programa = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], exit=False, verbosity=1)
     r = programa.result
-    # A test with failing sub-tests counts once.
-    falhas = len({getattr(t, "test_case", t).id() for t, _ in r.failures + r.errors})
-    print("%s: %d tests, %d failed, %d skipped" % (script, r.testsRun, falhas, len(r.skipped)))
+    # Counted as unittest's own summary counts them: each failing sub-test is one failure.
+    print("%s: %s, %s, %s, %d skipped" % (script, quantos(r.testsRun, "test"),
+                                          quantos(len(r.failures), "failure"),
+                                          quantos(len(r.errors), "error"), len(r.skipped)))
     if r.testsRun == 0:
         print("%s: no test matches %s" % (script, " ".join(sys.argv[2:])))
         sys.exit(1)
-    sys.exit(0 if falhas == 0 and r.wasSuccessful() else 1)
+    sys.exit(0 if r.wasSuccessful() else 1)
+
+
+def quantos(n, coisa):
+    """n and the English noun, in the plural unless n is 1: "1 test", "5 failures"."""
+    return "%d %s%s" % (n, coisa, "" if n == 1 else "s")

@@ -318,8 +318,13 @@ TEST(Listagem, EntradasFundas)
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.relato, "nivel -1, the byte past the prefix untouched");
         const std::string marcas(nos - 1, '\xbb');
-        const std::string funda = // the deepest entry, at the end
-            "\n" + marcas + "Palavra: \"" + caso.funda + "\"\n" + marcas + "Repeticoes: [0]\n";
+        std::string funda = "\n"; // the deepest entry, at the end
+        funda += marcas;
+        funda += "Palavra: \"";
+        funda += caso.funda;
+        funda += "\"\n";
+        funda += marcas;
+        funda += "Repeticoes: [0]\n";
         ASSERT_GE(r.saida.size(), funda.size());
         EXPECT_EQ(r.saida.substr(r.saida.size() - funda.size()), funda);
     }

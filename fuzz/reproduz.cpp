@@ -59,6 +59,7 @@ int main(int argc, char **argv)
         }
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
     }
-    printf("%zu inputs replayed, every check held\n", entradas.size());
+    printf("%zu input%s replayed, every check held\n", entradas.size(),
+           entradas.size() == 1 ? "" : "s");
     return 0;
 }

@@ -90,7 +90,8 @@ static void pedePaginasGrandes(char *texto, long tamanho)
 }
 
 // Reads up to tamanho bytes of fd into texto; returns how many arrived (fewer if the file shrank
-// or a read failed).
+// after its size was taken), or -1 when a read fails: a file that cannot be read is not loaded
+// in part, and a failure is not asked again, since it would only fail again.
 static long leTudo(int fd, char *texto, long tamanho)
 {
     long lidos = 0;
@@ -98,8 +99,10 @@ static long leTudo(int fd, char *texto, long tamanho)
         ssize_t n = read(fd, texto + lidos, static_cast<size_t>(tamanho - lidos));
         if (n > 0)
             lidos += n;
-        else if (n == 0 || errno != EINTR)
+        else if (n == 0)
             break;
+        else if (errno != EINTR)
+            return -1;
     }
     return lidos;
 }
@@ -132,9 +135,14 @@ char *carregaArquivo(void)
         falha("\nErro.: Espaco em memoria insuficiente\n", nome);
     }
     pedePaginasGrandes(texto, tamanho);
-    // The text ends after the bytes that really arrived: none of it is left unwritten.
-    texto[leTudo(fd, texto, tamanho)] = '\0';
+    long lidos = leTudo(fd, texto, tamanho);
     close(fd);
+    if (lidos < 0) {
+        free(texto);
+        falha("\nErro.: Nao foi possivel abrir %s\n", nome);
+    }
+    // The text ends after the bytes that really arrived: none of it is left unwritten.
+    texto[lidos] = '\0';
     free(nome);
     return texto;
 }

@@ -20,8 +20,8 @@ int leEntrada(char **entrada, size_t *tamanho);
 
 // Prompts for a file name and returns the file's bytes followed by a zero byte; the caller owns
 // the text. Never returns on failure: a name that cannot be opened as a regular file (one with
-// a zero byte inside names none), a file over TAMANHO_MAXIMO_ARQUIVO, missing storage or ended
-// input print a message and end the process with status 1.
+// a zero byte inside names none) or whose reading fails, a file over TAMANHO_MAXIMO_ARQUIVO,
+// missing storage or ended input print a message and end the process with status 1.
 char *carregaArquivo(void);
 
 #endif

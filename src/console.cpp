@@ -199,26 +199,37 @@ static int naoPosiciona(void *, off64_t *, int)
 }
 
 // Exit handler: releases the input stream and gives a seekable input the bytes read ahead and
-// never handed over. Then flushes and closes standard output: when anything written to it was
-// lost, says why on standard error (the only channel left) and ends with status 1.
+// never handed over. Then flushes and closes standard output and releases the console's record:
+// when anything written to it was lost, says why on standard error (the only channel left) and
+// ends with status 1.
 static void encerraConsole(int, void *cookie)
 {
     Console *console = static_cast<Console *>(cookie);
     static_cast<void>(fclose(stdin)); // nothing is written through it: nothing to lose
+    // A line handed over only in part was consumed whole, as a terminal's would have been: the
+    // bytes given back start after it. Only a seekable input gets any back, and reading it on
+    // to the line's end never waits.
+    if (!console->porEntrada && console->meioDaLinha && lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0)
+        descartaRestoDaLinha(console);
     off_t devolver = static_cast<off_t>(console->fim - console->inicio);
     if (devolver > 0)
         static_cast<void>(lseek(STDIN_FILENO, -devolver, SEEK_CUR)); // fails on a pipe: no matter
 
     static_cast<void>(fclose(stdout)); // its write and close functions keep any failure
-    if (console->erroSaida != 0) {
+    int erroSaida = console->erroSaida;
+    free(console); // nothing uses it now
+    if (erroSaida != 0) {
         fprintf(stderr, "contavoc: nao foi possivel escrever a saida padrao: %s\n",
-                strerror(console->erroSaida));
+                strerror(erroSaida));
         _exit(1);
     }
 }
 
-bool preparaConsole(Console *console)
+Console *preparaConsole(void)
 {
+    Console *console = static_cast<Console *>(malloc(sizeof(Console)));
+    if (console == NULL)
+        return NULL;
     // Touched whole now: the pages of a block filled further and further by later reads would
     // otherwise join the process one at a time, as if it grew. The same for the output buffer.
     memset(console->bloco, 0, sizeof console->bloco);
@@ -233,13 +244,16 @@ bool preparaConsole(Console *console)
     console->erroSaida = 0;
     cookie_io_functions_t leitura = {leConsole, NULL, naoPosiciona, NULL};
     FILE *entrada = fopencookie(console, "r", leitura);
-    if (entrada == NULL)
-        return false;
+    if (entrada == NULL) {
+        free(console);
+        return NULL;
+    }
     cookie_io_functions_t escrita = {NULL, escreveSaida, NULL, fechaSaida};
     FILE *saida = fopencookie(console, "w", escrita);
     if (saida == NULL) {
         static_cast<void>(fclose(entrada));
-        return false;
+        free(console);
+        return NULL;
     }
     // A listing of a large index is tens of megabytes: to a file or a pipe it goes out in large
     // writes, while a terminal keeps its line buffering. No storage is asked for.
@@ -247,5 +261,6 @@ bool preparaConsole(Console *console)
     static_cast<void>(setvbuf(saida, console->bufferSaida, modo, sizeof console->bufferSaida));
     stdin = entrada;
     stdout = saida;
-    return on_exit(encerraConsole, console) == 0;
+    // Without the handler the caller ends the process at once; the streams keep the record.
+    return on_exit(encerraConsole, console) == 0 ? console : NULL;
 }

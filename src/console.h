@@ -13,8 +13,9 @@ constexpr size_t TAMANHO_BLOCO_ENTRADA = 1 << 16;
 constexpr size_t TAMANHO_BUFFER_SAIDA = 1 << 16;
 
 /*
- * The console's state: one record for the life of the process, in the frame of main, handed to
- * preparaConsole and retomaBuffer and to nothing else.
+ * The console's state: one record for the life of the process, made by preparaConsole and
+ * handed to retomaBuffer and to nothing else. It is too large for a small stack: it takes one
+ * allocation, released when the process ends.
  *
  * Input is read from descriptor 0 in large blocks, yet stdio receives what an unbuffered read
  * of a terminal in line mode would have consumed by the time the program stops reading. Until
@@ -49,11 +50,13 @@ struct Console {
 
 // Replaces standard input and output by the console's streams and has the console closed when
 // the process ends (exit, or a return from main): a seekable input then gets back the bytes read
-// ahead and never handed over, so whatever reads it next starts where the program stopped;
+// ahead and never handed over (those after a line handed over only in part: it was consumed),
+// so whatever reads it next starts where the program stopped;
 // standard output is flushed and closed, and when anything written to it was lost, the first
 // failure's reason goes to standard error and the process ends with status 1 whatever its
-// status was. False when there is no storage for the streams: nothing is replaced then.
-bool preparaConsole(Console *console);
+// status was. Returns the console's record, or NULL when there is no storage for it or for the
+// streams: nothing is replaced then.
+Console *preparaConsole(void);
 
 // Buffers standard input again when a pause left it unbuffered. Run after a listing, when the
 // pause has consumed its key and nothing is read ahead, so nothing is dropped.

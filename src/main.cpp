@@ -129,10 +129,8 @@ int main()
     Cronometro cronometro = {}; // sums the insertion time of one file
     int comparacoes = 0;        // word comparisons of one file's insertions
 
-    // The console lives in this frame, which lasts as long as the process: the program ends
-    // only through exit.
-    Console console;
-    if (!preparaConsole(&console))
+    Console *console = preparaConsole();
+    if (console == NULL)
         semMemoria();
     atributosNormais();
     apagaTela();
@@ -155,7 +153,7 @@ int main()
             break;
         case 5:
             imprimeDados(raiz);
-            retomaBuffer(&console);
+            retomaBuffer(console);
             break;
         default:
             Erro("Opcao Invalida!!");

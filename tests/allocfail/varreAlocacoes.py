@@ -37,6 +37,7 @@ ESPACO = T.latin1(T.ESPACO_INSUFICIENTE)
 
 # Every allocation site of the session and the message that must end the program there.
 SITES = {
+    "console record (at start-up)": MEMORIA,
     "console stream (fopencookie at start-up)": MEMORIA,
     "file name": ESPACO,
     "file name growth": ESPACO,
@@ -107,6 +108,8 @@ def site(funcao, tamanho, modulo, simbolo, antes, binario):
     """Names the allocation site of a failed call from its caller and the output before it."""
     if os.path.realpath(modulo) != os.path.realpath(binario):
         return "console stream (fopencookie at start-up)" if "fopencookie" in simbolo else None
+    if antes == "":  # the program's first allocation, before it writes anything
+        return "console record (at start-up)"
     if antes.endswith(PROMPT_NOME):
         if funcao == "realloc":
             return "file name growth"

@@ -6,12 +6,12 @@ reader that goes away, a write or a close that fails)."""
 import errno
 import os
 import re
+import resource
 import select
 import shutil
 import signal
 import subprocess
 import tempfile
-import threading
 import time
 
 import transcricao as T
@@ -32,50 +32,34 @@ LISTA4 = junta(T.abre_listagem(),
 # The page-size line goes on after the number; three Enter presses pass the pauses.
 LISTA4_E_SAI = junta(CARREGADO4, LISTA4, T.opcao(4, 1))
 
-PAUSA_ENTRE_BYTES = 0.002  # seconds a slow writer waits before each byte
+def alimenta(pasta, partes):
+    """Runs contavoc with a pipe for standard input written part by part, each part once the
+    program has read all before it and waits for more; returns (status, stdout bytes, stderr
+    bytes)."""
+    return T.canal_pipe(T.PROGRAMA, b"".join(partes), pasta, corte=lambda _: partes)
 
 
-def alimenta(pasta, partes, pausa):
-    """Runs contavoc with a pipe for standard input written part by part, pausa seconds before
-    each part; returns (status, stdout bytes, stderr bytes)."""
-    processo = subprocess.Popen([T.PROGRAMA], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, cwd=pasta)
-
-    def escreve():
+def rastreado(processo, ate):
+    """The number of the contavoc that strace, started as processo, runs and traces, once it
+    runs the program; None if it does not before the deadline."""
+    filhos = "/proc/%d/task/%d/children" % (processo.pid, processo.pid)
+    while processo.poll() is None and time.monotonic() < ate:
         try:
-            for parte in partes:
-                time.sleep(pausa)
-                processo.stdin.write(parte)
-                processo.stdin.flush()
-        except BrokenPipeError:  # it ended before reading everything
+            with open(filhos) as f:
+                for filho in f.read().split():
+                    with open("/proc/%s/cmdline" % filho, "rb") as g:
+                        if g.read().split(b"\0")[0] == T.PROGRAMA.encode():
+                            return int(filho)
+        except OSError:  # a child just gone
             pass
-        finally:
-            try:
-                processo.stdin.close()
-            except BrokenPipeError:
-                pass
-
-    escritor = threading.Thread(target=escreve)
-    escritor.start()
-    erros = []
-    leitor = threading.Thread(target=lambda: erros.append(processo.stderr.read()))
-    leitor.start()
-    saida = processo.stdout.read()
-    escritor.join(T.ESPERA)
-    leitor.join(T.ESPERA)
-    status = processo.wait(timeout=T.ESPERA)
-    processo.stdout.close()
-    processo.stderr.close()
-    return status, saida, b"".join(erros)
+        time.sleep(0.001)
+    return None
 
 
 def sem_vazamentos_sob_ptrace():
     """The environment for a run under strace: a leak checker cannot work under ptrace, so a
     sanitized build leaves it off there."""
-    ambiente = dict(os.environ)
-    ambiente["ASAN_OPTIONS"] = ":".join(
-        filter(None, [ambiente.get("ASAN_OPTIONS"), "detect_leaks=0"]))
-    return ambiente
+    return T.ambiente_asan("detect_leaks=0")
 
 
 def palavras_distintas(n):
@@ -102,15 +86,6 @@ class Console(T.Dialogo):
     def setUp(self):
         super().setUp()
         self.arquivo("t.txt", TEXTO)
-
-    def test_depois_da_pausa_uma_entrada_de_cada_vez(self):
-        # Once a pause has switched input to unbuffered, a pause drops only the white space
-        # that ended the last reply: after "3 x" the x passes the first pause, the line feed
-        # the second, the empty line the third, and "2 b" then searches.
-        entrada = b"1 t.txt\n5 3\n\n\n\n" + b"5\n3 x\n\n2 b\n0\n"
-        self.sessao(entrada, junta(CARREGADO, LISTA_PAUSADA, T.opcao(3, 1), LISTA_PAUSADA,
-                                   T.opcao(3, 1), T.PEDE_CHAVE, T.achada(b"b", 0),
-                                   T.opcao(3, 1)))
 
     def test_entradas_longas_depois_da_pausa(self):
         # Entries of a megabyte after a pause are held whole: a key that is no word, a page
@@ -140,9 +115,9 @@ class Console(T.Dialogo):
                 self.sessao(entrada, esperado, status, canais=T.CANAIS[:2])
 
     def test_entrada_nao_bloqueante(self):
-        # Input through a pipe whose read end is non-blocking, written a line at a time with
-        # pauses between: an empty pipe is waited for at the menu and at the name prompt after
-        # a load, and only the writer's close ends the input.
+        # Input through a pipe whose read end is non-blocking, written a line at a time, each
+        # once the program waits for it: an empty pipe is waited for at the menu and at the name
+        # prompt after a load, and only the writer's close ends the input.
         linhas = [b"1\n", b"t.txt\n", b"1\n", b"t.txt\n", b"2 b\n"]
         esperado = junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.relatorio(3),
                          T.opcao(3, 1), T.PEDE_NOME, T.relatorio(9), T.opcao(6, 2),
@@ -152,11 +127,12 @@ class Console(T.Dialogo):
         processo = subprocess.Popen([T.PROGRAMA], stdin=leitura, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, cwd=self.pasta)
         os.close(leitura)
+        ate = time.monotonic() + T.ESPERA
         try:
             for linha in linhas:
-                time.sleep(0.1)
+                T.espera_vez(processo, escrita, ate)
                 os.write(escrita, linha)
-            time.sleep(0.1)
+            T.espera_vez(processo, escrita, ate)
         except BrokenPipeError:  # it took an empty pipe for the end and left
             pass
         finally:
@@ -169,25 +145,13 @@ class Console(T.Dialogo):
     def test_poucas_leituras(self):
         # A scripted session of 512 KiB, a listing with pauses in its middle, read from a file
         # costs a few reads per 64 KiB, not one per byte.
-        strace = shutil.which("strace")
-        if strace is None:
-            self.skipTest("strace is not installed")
         entrada = (b"1 t.txt\n" + b"2 b\n" * 65536 + b"5 3\n\n\n\n" + b"2 zz\n" * 43690
                    + b"0\n")
         blocos = len(entrada) // 65536 + 1
-        with tempfile.TemporaryFile(dir=self.pasta) as f:
-            f.write(entrada)
-            f.seek(0)
-            registro = os.path.join(self.pasta, "strace.log")
-            # A leak checker cannot work under ptrace: a sanitized build leaves it off here.
-            ambiente = dict(os.environ)
-            ambiente["ASAN_OPTIONS"] = ":".join(
-                filter(None, [ambiente.get("ASAN_OPTIONS"), "detect_leaks=0"]))
-            r = subprocess.run([strace, "-qq", "-e", "trace=read", "-o", registro, T.PROGRAMA],
-                               stdin=f, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               cwd=self.pasta, timeout=60, env=ambiente)
-        self.assertEqual(r.returncode, 0, r.stderr[-300:])
-        self.assertEqual(r.stdout.count(T.NAO_ENCONTRADA[0]), 43690)
+        registro = os.path.join(self.pasta, "strace.log")
+        status, saida, erros = self.sob_strace(entrada, ["-e", "trace=read", "-o", registro])
+        self.assertEqual((status, erros), (0, b""))
+        self.assertEqual(saida.count(T.NAO_ENCONTRADA[0]), 43690)
         with open(registro) as log:
             leituras = sum(1 for linha in log if linha.startswith("read(0,"))
         self.assertLessEqual(leituras, 3 * blocos, "%d reads of standard input" % leituras)
@@ -195,21 +159,61 @@ class Console(T.Dialogo):
     def test_resto_do_arquivo_para_o_proximo(self):
         # Input from a file is left where the program stopped reading, after the line of its
         # last entry, as a terminal's would be: what follows is the next program's to read. So
-        # also when that line begins in one block of the console's reads and ends in the next.
+        # also when that line begins in one block of the console's reads and ends in the next,
+        # when the file goes on past what the program read, and when that line is longer than
+        # stdio's request (8192 bytes and its line feed; or 9000), whether the program ends by
+        # option 0 or by a fatal error at the name prompt.
+        menu = junta(T.inicio(), T.opcao(0, 0))
+        longo = b"".join(b"resto %06d\n" % i for i in range(10000))  # 130,000 bytes
         casos = [
-            ("short", b"1 t.txt\n0\nresto 1\nresto 2\n", CARREGADO, b"resto 1\nresto 2\n"),
-            ("line across blocks", b"\n" * (65536 - 3) + b"0 resto da linha\nresto 1\n",
-             junta(T.inicio(), T.opcao(0, 0)), b"resto 1\n"),
+            ("short", b"1 t.txt\n0\nresto 1\nresto 2\n", CARREGADO, b"resto 1\nresto 2\n", 0),
+            ("line across blocks", b"\n" * (65536 - 3) + b"0 resto da linha\nresto 1\n", menu,
+             b"resto 1\n", 0),
+            ("file longer than what was read", b"0\n" + longo, menu, longo, 0),
+            ("line of 8193 bytes", b"0" + b" " * 8191 + b"\nresto 1\n", menu, b"resto 1\n", 0),
+            ("line of 9001 bytes", b"0" + b" " * 9000 + b"\nresto 1\n", menu, b"resto 1\n", 0),
+            ("line of 9013 bytes, a fatal error", b"1 nao_existe" + b" " * 9000 + b"\nresto 1\n",
+             junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.falha_abrir(b"nao_existe")),
+             b"resto 1\n", 1),
         ]
-        for nome, entrada, esperado, resto in casos:
+        for nome, entrada, esperado, resto, status in casos:
             with self.subTest(nome), tempfile.TemporaryFile(dir=self.pasta) as f:
                 f.write(entrada)
                 f.seek(0)
-                r = subprocess.run(["sh", "-c", '"$0"; echo "---"; cat', T.PROGRAMA], stdin=f,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                r = subprocess.run(["sh", "-c", '"$0"; echo "$?---"; cat', T.PROGRAMA],
+                                   stdin=f, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    cwd=self.pasta, timeout=T.ESPERA)
-                T.confere(self, r.stdout, junta(esperado, b"---\n" + resto))
-                self.assertEqual(r.returncode, 0)
+                T.confere(self, r.stdout, junta(esperado, b"%d---\n" % status + resto))
+                self.assertEqual((r.returncode, r.stderr), (0, b""))
+
+    def test_pilha_pequena(self):
+        # The program starts and runs a session with pauses under a stack of 64 KiB, less than
+        # the console's blocks take: they are not on the stack.
+        def pilha_pequena():
+            resource.setrlimit(resource.RLIMIT_STACK, (64 << 10, 64 << 10))
+
+        self.sessao(b"1 t.txt\n5 3\n\n\n\n2 b\n0\n",
+                    junta(CARREGADO, LISTA_PAUSADA, T.opcao(3, 1), T.PEDE_CHAVE,
+                          T.achada(b"b", 0), T.opcao(3, 1)), antes=pilha_pequena)
+
+    def test_entrada_que_falha(self):
+        # A standard input whose reads fail (a directory, a closed descriptor) is taken as
+        # ended at once: the menu leaves, as at the end of input, instead of reading again.
+        casos = [("a directory", lambda: os.open(self.pasta, os.O_RDONLY | os.O_DIRECTORY)),
+                 ("a closed descriptor", lambda: None)]
+        for nome, abre in casos:
+            with self.subTest(nome):
+                fd = abre()
+                try:
+                    r = subprocess.run(
+                        [T.PROGRAMA], stdin=subprocess.DEVNULL if fd is None else fd,
+                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=self.pasta,
+                        timeout=T.ESPERA, preexec_fn=(lambda: os.close(0)) if fd is None else None)
+                finally:
+                    if fd is not None:
+                        os.close(fd)
+                T.confere(self, r.stdout, junta(T.inicio(), T.opcao(0, 0)))
+                self.assertEqual((r.returncode, r.stderr), (0, b""))
 
     def saida_para(self, entrada, saida):
         """Runs one session with standard output given by saida (a descriptor, or None for a
@@ -239,8 +243,11 @@ class Console(T.Dialogo):
 
     def test_mesma_tela_em_qualquer_ritmo(self):
         # The same bytes give the same screen and status whether they arrive whole, a line at a
-        # time or a byte at a time (sessao feeds them each way): the first pause drops the rest of the page-size line however
-        # much of it has arrived, and after a pause entries go one at a time.
+        # time or a byte at a time (sessao feeds them each way): the first pause drops the rest
+        # of the page-size line however much of it has arrived, and after a pause entries go
+        # one at a time, so a pause drops only the white space that ended the last reply: after
+        # "3 x" the x passes the first pause, the line feed the second, the empty line the
+        # third, and "2 b" then searches.
         self.arquivo("t4.txt", TEXTO4)
         casos = [
             ("page-size line goes on", b"1 t4.txt\n5 4 junk\n\n\n\n0\n", LISTA4_E_SAI),
@@ -258,10 +265,12 @@ class Console(T.Dialogo):
         for nome, entrada, esperado in casos:
             with self.subTest(nome):
                 # A terminal would hold a last line without its line feed back: pipe and file.
-                self.sessao(entrada, esperado, canais=T.CANAIS[:2])
+                canais = T.CANAIS if entrada.endswith(b"\n") else T.CANAIS[:2]
+                self.sessao(entrada, esperado, canais=canais)
 
     def test_escritor_que_para_no_meio_da_linha(self):
-        # The writer stops for a fifth of a second in the middle of a line. After the page size,
+        # The writer stops in the middle of a line until the program has read all before and
+        # waits for the rest. After the page size,
         # the pause still drops " junk" and its line feed, and the three empty lines pass the
         # three pauses. After the page size's first digit once entries go one at a time, the
         # pause still drops only the blank after the number, and "x" passes it.
@@ -274,22 +283,38 @@ class Console(T.Dialogo):
         ]
         for nome, partes, esperado in casos:
             with self.subTest(nome):
-                status, saida, erros = alimenta(self.pasta, partes, 0.2)
+                status, saida, erros = alimenta(self.pasta, partes)
                 T.confere(self, saida, esperado)
                 self.assertEqual((status, erros), (0, b""))
 
     def test_linha_mais_longa_que_o_buffer(self):
-        # Junk after the page size on a line longer than stdio's buffer, or than the console's
-        # block, is dropped whole by the first pause, whether the line arrives whole or in
-        # pieces that end anywhere in it.
+        # A line longer than stdio's request, than the console's block or than both blocks of
+        # a pipe's read: junk after the page size is dropped whole by the first pause, and only
+        # it: the lines that came with it pass the pauses and the search still runs. A long line
+        # that was no page size (a key), or a listing after the one whose pause dropped a long
+        # line, leaves the next pauses to drop nothing more. The same whether the input arrives
+        # whole, in lines, in bytes, or in pieces that end anywhere in a line.
         self.arquivo("t4.txt", TEXTO4)
-        for tamanho in (9000, 70000):
-            entrada = b"1 t4.txt\n5 4 " + b"junk" * (tamanho // 4) + b"\n\n\n\n0\n"
-            with self.subTest(tamanho=tamanho):
-                self.sessao(entrada, LISTA4_E_SAI)
+        busca = junta(T.PEDE_CHAVE, T.achada(b"gato", 0), T.opcao(4, 1))
+        lista_e_busca = junta(CARREGADO4, LISTA4, T.opcao(4, 1), busca)
+        casos = [("page-size line of %d bytes" % tamanho,
+                  b"1 t4.txt\n5 4 " + b"junk" * (tamanho // 4) + b"\n\n\n\n2 gato\n0\n",
+                  lista_e_busca) for tamanho in (9000, 70000, 150000)]
+        casos += [
+            ("two listings, the first after a long page-size line",
+             b"1 t4.txt\n5 4 " + b"junk" * 2500 + b"\n\n\n\n5 4\n\n\n\n2 gato\n0\n",
+             junta(CARREGADO4, LISTA4, T.opcao(4, 1), LISTA4, T.opcao(4, 1), busca)),
+            ("a long key, then a listing",
+             b"1 t4.txt\n2 " + b"k" * 10000 + b"\n5 4\n\n\n\n2 gato\n0\n",
+             junta(CARREGADO4, T.PEDE_CHAVE, T.NAO_ENCONTRADA, T.opcao(4, 1), LISTA4,
+                   T.opcao(4, 1), busca)),
+        ]
+        for nome, entrada, esperado in casos:
+            with self.subTest(nome):
+                self.sessao(entrada, esperado)
                 partes = [entrada[i:i + 997] for i in range(0, len(entrada), 997)]
-                status, saida, erros = alimenta(self.pasta, partes, PAUSA_ENTRE_BYTES)
-                T.confere(self, saida, LISTA4_E_SAI)
+                status, saida, erros = alimenta(self.pasta, partes)
+                T.confere(self, saida, esperado)
                 self.assertEqual((status, erros), (0, b""))
 
     def test_terminal_julga_suas_linhas(self):
@@ -365,8 +390,7 @@ class Console(T.Dialogo):
 
     def strace(self):
         strace = shutil.which("strace")
-        if strace is None:
-            self.skipTest("strace is not installed")
+        self.assertIsNotNone(strace, "strace is not installed: the suite needs it")
         return strace
 
     def test_saida_nao_bloqueante_espera_sem_girar(self):
@@ -397,13 +421,16 @@ class Console(T.Dialogo):
         return processo, escrita
 
     def test_entrada_vazia_espera_sem_girar(self):
-        # A non-blocking input that stays empty for a second is waited for, not read again and
-        # again: a handful of reads of descriptor 0 in the whole session.
+        # A non-blocking input that stays empty is waited for, not read again and again: the
+        # program comes to wait for it (in poll), and reads descriptor 0 a handful of times in
+        # the whole session.
         strace = self.strace()
         registro = os.path.join(self.pasta, "strace.log")
         processo, escrita = self.entrada_nao_bloqueante(
             [strace, "-qq", "-e", "trace=read", "-o", registro])
-        time.sleep(1.0)
+        ate = time.monotonic() + T.ESPERA
+        self.assertTrue(T.espera_vez(processo, escrita, ate, pid=rastreado(processo, ate)),
+                        "the program never waited for input")
         os.write(escrita, b"0\n")
         os.close(escrita)
         saida, erros = processo.communicate(timeout=T.ESPERA)
@@ -413,14 +440,41 @@ class Console(T.Dialogo):
             leituras = sum(1 for linha in log if linha.startswith("read(0,"))
         self.assertLessEqual(leituras, 6, "%d reads of standard input" % leituras)
 
-    def test_entrada_nao_bloqueante_responde_a_cada_linha(self):
-        # With a non-blocking input whose writer stays open, each line is answered as soon as
-        # it arrives, not when the writer closes: each is written once the program has shown
-        # what comes before it and had a tenth of a second to start waiting.
-        processo, escrita = self.entrada_nao_bloqueante()
-        passos = [(junta(T.inicio(), T.menu(0, 0)), b"1\n"),
-                  (junta(T.FIM_MENU, T.PEDE_NOME), b"t.txt\n"),
-                  (junta(T.relatorio(3), T.menu(3, 1)), b"0\n")]
+    def test_cada_linha_respondida_quando_chega(self):
+        # A writer that waits for each answer before it writes on sees each line answered as
+        # soon as it has arrived whole, not when more input comes or the writer closes: on a
+        # non-blocking input, and on a page-size line longer than stdio's request, whose first
+        # page and pause come before the Enter keys are written. Each line is written once the
+        # program has shown what comes before it and waits for input.
+        self.arquivo("t4.txt", TEXTO4)
+        casos = [
+            ("non-blocking input, short lines", True, [
+                (junta(T.inicio(), T.menu(0, 0)), b"1\n"),
+                (junta(T.FIM_MENU, T.PEDE_NOME), b"t.txt\n"),
+                (junta(T.relatorio(3), T.menu(3, 1)), b"0\n")],
+             junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.relatorio(3), T.opcao(3, 1))),
+            ("a page-size line longer than stdio's request", False, [
+                (junta(T.inicio(), T.menu(0, 0)), b"1 t4.txt\n"),
+                (junta(T.FIM_MENU, T.PEDE_NOME, T.relatorio(T.NUMERO), T.menu(4, 1)),
+                 b"5 4 " + b"junk" * 2250 + b"\n"),
+                (junta(T.FIM_MENU, T.abre_listagem(), T.verbete(b"casa", 1, 0), T.PAUSA),
+                 b"\n\n\n0\n")],
+             LISTA4_E_SAI),
+        ]
+        for nome, nao_bloqueante, passos, transcricao in casos:
+            with self.subTest(nome):
+                self.responde_a_cada_linha(nao_bloqueante, passos, transcricao)
+
+    def responde_a_cada_linha(self, nao_bloqueante, passos, transcricao):
+        """Writes each step's line once the output so far is the step's pieces and the program
+        waits for input; then expects the whole transcript and status 0."""
+        if nao_bloqueante:
+            processo, escrita = self.entrada_nao_bloqueante()
+        else:
+            leitura, escrita = os.pipe()
+            processo = subprocess.Popen([T.PROGRAMA], stdin=leitura, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, cwd=self.pasta)
+            os.close(leitura)
         saida, esperado = b"", []
         try:
             ate = time.monotonic() + T.ESPERA
@@ -434,24 +488,84 @@ class Console(T.Dialogo):
                         break
                     saida += dados
                 T.confere(self, saida, esperado)
-                time.sleep(0.1)
+                T.espera_vez(processo, escrita, ate)
                 os.write(escrita, linha)
         finally:
             os.close(escrita)
-            resto, _ = processo.communicate(timeout=T.ESPERA)
-        T.confere(self, saida + resto, junta(esperado, T.FIM_MENU))
-        self.assertEqual(processo.returncode, 0)
+            resto, erros = processo.communicate(timeout=T.ESPERA)
+        T.confere(self, saida + resto, transcricao)
+        self.assertEqual((processo.returncode, erros), (0, b""))
+
+    def sob_strace(self, entrada, opcoes, saida=subprocess.PIPE):
+        """Runs one session under strace with its options, standard input read from a file (so
+        the program's calls are the same from run to run); returns (status, stdout bytes,
+        stderr bytes). A run past the deadline is killed with its tracee, which would otherwise
+        run on untraced."""
+        with tempfile.TemporaryFile(dir=self.pasta) as f:
+            f.write(entrada)
+            f.seek(0)
+            processo = subprocess.Popen([self.strace(), "-qq"] + opcoes + [T.PROGRAMA], stdin=f,
+                                        stdout=saida, stderr=subprocess.PIPE, cwd=self.pasta,
+                                        env=sem_vazamentos_sob_ptrace(), start_new_session=True)
+            try:
+                saida, erros = processo.communicate(timeout=60)
+            except subprocess.TimeoutExpired:
+                os.killpg(processo.pid, signal.SIGKILL)
+                processo.communicate()
+                raise
+        return processo.returncode, saida, erros
 
     def falha_injetada(self, entrada, injecoes, saida=subprocess.PIPE, trace="write"):
         """Runs one session under strace with the given fault injections; returns (status,
         stdout bytes, stderr bytes)."""
-        comando = [self.strace(), "-qq", "-o", os.devnull, "-e", "trace=" + trace]
+        opcoes = ["-o", os.devnull, "-e", "trace=" + trace]
         for injecao in injecoes:
-            comando += ["-e", "inject=" + injecao]
-        r = subprocess.run(comando + [T.PROGRAMA], input=entrada, stdout=saida,
-                           stderr=subprocess.PIPE, cwd=self.pasta, timeout=60,
-                           env=sem_vazamentos_sob_ptrace())
-        return r.returncode, r.stdout, r.stderr
+            opcoes += ["-e", "inject=" + injecao]
+        return self.sob_strace(entrada, opcoes, saida)
+
+    def ordem_da_chamada(self, entrada, chamada, outras, escolhe):
+        """The place, among the calls of chamada that one session makes, of the first that
+        escolhe (given the lines strace wrote before it, of chamada and of outras) picks."""
+        registro = os.path.join(self.pasta, "strace.log")
+        status, _, erros = self.sob_strace(
+            entrada, ["-o", registro, "-e", "trace=" + ",".join([chamada] + outras)])
+        self.assertEqual(erros, b"")
+        with open(registro) as log:
+            linhas = log.readlines()
+        ordem = 0
+        for i, linha in enumerate(linhas):
+            if linha.startswith(chamada + "("):
+                ordem += 1
+                if escolhe(linhas[:i + 1]):
+                    return ordem
+        self.fail("no call of %s picked in %d lines" % (chamada, len(linhas)))
+
+    def test_leitura_do_arquivo_que_falha(self):
+        # A file whose reading fails cannot be read: the open failure's message and status 1,
+        # after one failed read as after failures without end, which are not asked again. A file
+        # that turns out shorter than its size said (it shrank meanwhile) loads what it holds.
+        entrada = b"1 t.txt\n0\n"
+
+        def leitura_do_arquivo(linhas):
+            abertura = re.match(r'openat\(.*"t\.txt".*= (\d+)$', linhas[-2]) if len(
+                linhas) > 1 else None
+            return abertura is not None and linhas[-1].startswith("read(%s," % abertura.group(1))
+
+        leitura = self.ordem_da_chamada(entrada, "read", ["openat"], leitura_do_arquivo)
+        tamanho = self.ordem_da_chamada(entrada, "lseek", [],
+                                        lambda linhas: ", 0, SEEK_END)" in linhas[-1])
+        falha = junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.falha_abrir(b"t.txt"))
+        casos = [
+            ("every read fails", "read:error=EIO:when=%d+" % leitura, "read", falha, 1),
+            ("one read fails", "read:error=EIO:when=%d" % leitura, "read", falha, 1),
+            ("shorter than its size", "lseek:retval=%d:when=%d" % (len(TEXTO) + 100, tamanho),
+             "lseek", CARREGADO, 0),
+        ]
+        for nome, injecao, trace, esperado, status in casos:
+            with self.subTest(nome):
+                obtido, saida, erros = self.falha_injetada(entrada, [injecao], trace=trace)
+                T.confere(self, saida, esperado)
+                self.assertEqual((obtido, erros), (status, b""))
 
     def test_escrita_que_falha_no_meio(self):
         # The fifth write of a long listing fails once with EIO: the rest is written, but the
@@ -475,15 +589,8 @@ class Console(T.Dialogo):
         # Output all written, but closing standard output fails with EIO: status 1 and the
         # reason. The close of descriptor 1 is found by a first run that only watches closes.
         entrada = b"1 t.txt\n0\n"
-        registro = os.path.join(self.pasta, "strace.log")
-        r = subprocess.run([self.strace(), "-qq", "-o", registro, "-e", "trace=close",
-                            T.PROGRAMA], input=entrada, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, cwd=self.pasta, timeout=60,
-                           env=sem_vazamentos_sob_ptrace())
-        self.assertEqual((r.returncode, r.stderr), (0, b""))
-        with open(registro) as log:
-            fechamentos = [linha for linha in log if linha.startswith("close(")]
-        ordem = next(i for i, linha in enumerate(fechamentos, 1) if linha.startswith("close(1)"))
+        ordem = self.ordem_da_chamada(entrada, "close", [],
+                                      lambda linhas: linhas[-1].startswith("close(1)"))
         status, saida, erros = self.falha_injetada(
             entrada, ["close:error=EIO:when=%d" % ordem], trace="close")
         T.confere(self, saida, CARREGADO)

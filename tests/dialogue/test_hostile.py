@@ -163,11 +163,8 @@ class Sessao:
         # stack use after return gives the frames of a function a ring of fresh storage that it
         # fills call after call: growth by design that would hide the real question. Without
         # them, it reuses its storage as the plain build does.
-        ambiente = dict(os.environ)
-        ambiente["ASAN_OPTIONS"] = ":".join(
-            filter(None, [ambiente.get("ASAN_OPTIONS"), "quarantine_size_mb=0",
-                          "thread_local_quarantine_size_kb=0",
-                          "detect_stack_use_after_return=0"]))
+        ambiente = T.ambiente_asan("quarantine_size_mb=0", "thread_local_quarantine_size_kb=0",
+                                   "detect_stack_use_after_return=0")
         self.processo = subprocess.Popen([T.PROGRAMA], stdin=subprocess.PIPE,
                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                          cwd=pasta, env=ambiente)

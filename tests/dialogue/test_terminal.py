@@ -208,17 +208,10 @@ class Terminal:
             return "gone"
 
     def lendo(self):
-        """Whether the program is blocked reading its standard input."""
-        try:
-            with open("/proc/%d/stat" % self.pid) as f:
-                if f.read().rsplit(")", 1)[1].split()[0] != "S":
-                    return False
-            with open("/proc/%d/syscall" % self.pid) as f:
-                campos = f.read().split()
-        except (OSError, IndexError):
-            return self.terminou() is None
-        # read(2) on descriptor 0: 0 on x86-64, 63 on arm64 and riscv64.
-        return len(campos) > 1 and campos[0] in ("0", "63") and campos[1] == "0x0"
+        """Whether the program waits for input (reading its standard input, or in poll); where
+        its state cannot be read, whether it still runs."""
+        esperando = T.aguarda_entrada(self.pid)
+        return self.terminou() is None if esperando is None else esperando
 
     def espera(self, descricao, condicao):
         """Polls until condicao() holds and the program waits for input; else fails with the

@@ -595,6 +595,14 @@ class _Execucao:
         self.processo.wait()
 
 
+def ambiente_asan(*opcoes):
+    """The environment of the tests with opcoes added to ASAN_OPTIONS, for a sanitized build
+    (a plain one takes no notice): options given later win over those already there."""
+    ambiente = dict(os.environ)
+    ambiente["ASAN_OPTIONS"] = ":".join(filter(None, [ambiente.get("ASAN_OPTIONS")] + list(opcoes)))
+    return ambiente
+
+
 def por_linha(entrada):
     """The input as its writer hands it over a line at a time."""
     linhas = entrada.split(b"\n")
@@ -614,8 +622,9 @@ def por_byte(entrada):
 ALIMENTACOES = (("whole", None), ("a line at a time", por_linha), ("a byte at a time", por_byte))
 
 F_SETPIPE_SZ = 1031  # fcntl.F_SETPIPE_SZ from Python 3.10 on
-# What /proc/PID/syscall shows of a program waiting for input: read on descriptor 0 (x86-64,
-# arm64), or a wait in poll (poll and ppoll on x86-64, ppoll on arm64).
+# What /proc/PID/syscall shows of a program waiting for input: read on descriptor 0 (0 on
+# x86-64; 63 on arm64 and riscv64, whose numbers are the generic table's), or a wait in poll
+# (poll 7 and ppoll 271 on x86-64; ppoll 73 on arm64 and riscv64, which have no poll).
 _LE_ENTRADA = {"0", "63"}
 _POLL = {"7", "271", "73"}
 INTERVALO = 0.002  # seconds between two pieces where the program's state cannot be read
@@ -628,9 +637,9 @@ def _pendentes(descritor):
     return int.from_bytes(quantos, sys.byteorder)
 
 
-def _aguarda_entrada(pid):
+def aguarda_entrada(pid):
     """Whether the process waits for input (asleep reading descriptor 0 or in poll); None when
-    its state cannot be read."""
+    its state cannot be read. The one test of it that every script uses."""
     try:
         with open("/proc/%d/stat" % pid) as f:
             if f.read().rsplit(")", 1)[1].split()[0] != "S":
@@ -644,13 +653,14 @@ def _aguarda_entrada(pid):
     return (campos[0] in _LE_ENTRADA and campos[1:2] == ["0x0"]) or campos[0] in _POLL
 
 
-def _vez(execucao, escrita, ate):
-    """Waits until the program has read all the pipe holds and waits for more. False once it
-    has ended or the deadline has passed."""
+def espera_vez(processo, escrita, ate, pid=None):
+    """Waits until the process (a subprocess.Popen, or the one numbered pid that it started) has
+    read all that the pipe escrita (its write end; None: no pipe to look at) holds and waits for
+    more. False once it has ended or the deadline has passed."""
     intervalo = 0.0001
-    while execucao.ativo() and time.monotonic() < ate:
-        if _pendentes(escrita) == 0:
-            esperando = _aguarda_entrada(execucao.processo.pid)
+    while processo.poll() is None and time.monotonic() < ate:
+        if escrita is None or _pendentes(escrita) == 0:
+            esperando = aguarda_entrada(processo.pid if pid is None else pid)
             if esperando is None:
                 time.sleep(INTERVALO)
                 return True
@@ -659,6 +669,12 @@ def _vez(execucao, escrita, ate):
         time.sleep(intervalo)
         intervalo = min(2 * intervalo, 0.005)
     return False
+
+
+def _vez(execucao, escrita, ate):
+    """Waits until the program has read all the pipe holds and waits for more. False once it
+    has ended or the deadline has passed."""
+    return espera_vez(execucao.processo, escrita, ate)
 
 
 def _escreve(escrita, dados, execucao, ate):
@@ -932,10 +948,16 @@ def principal():
     script = os.path.splitext(os.path.basename(sys.argv[0]))[0]
     programa = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], exit=False, verbosity=1)
     r = programa.result
-    # A test with failing sub-tests counts once.
-    falhas = len({getattr(t, "test_case", t).id() for t, _ in r.failures + r.errors})
-    print("%s: %d tests, %d failed, %d skipped" % (script, r.testsRun, falhas, len(r.skipped)))
+    # Counted as unittest's own summary counts them: each failing sub-test is one failure.
+    print("%s: %s, %s, %s, %d skipped" % (script, quantos(r.testsRun, "test"),
+                                          quantos(len(r.failures), "failure"),
+                                          quantos(len(r.errors), "error"), len(r.skipped)))
     if r.testsRun == 0:
         print("%s: no test matches %s" % (script, " ".join(sys.argv[2:])))
         sys.exit(1)
-    sys.exit(0 if falhas == 0 and r.wasSuccessful() else 1)
+    sys.exit(0 if r.wasSuccessful() else 1)
+
+
+def quantos(n, coisa):
+    """n and the English noun, in the plural unless n is 1: "1 test", "5 failures"."""
+    return "%d %s%s" % (n, coisa, "" if n == 1 else "s")

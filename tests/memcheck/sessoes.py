@@ -232,7 +232,7 @@ def main():
         if falhas:
             falhou += 1
             print("      memcheck log:\n" + "\n".join("        " + l for l in log.splitlines()))
-    print("memcheck: %d of %d sessions failed" % (falhou, len(SESSOES)))
+    print("memcheck: %d of %s failed" % (falhou, T.quantos(len(SESSOES), "session")))
     return 1 if falhou else 0
 
 

@@ -24,7 +24,7 @@ std::map<std::string, int64_t> conteudo(const NoArvore *no)
     return palavras;
 }
 
-NoArvore *arvoreDe(std::initializer_list<const char *> palavras, int *comparacoes)
+NoArvore *arvoreDe(const std::vector<const char *> &palavras, int *comparacoes)
 {
     NoArvore *raiz;
     criaArvoreAVL(&raiz);

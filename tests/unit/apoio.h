@@ -12,12 +12,14 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 // The tree's words with their repeticoes, in order.
 std::map<std::string, int64_t> conteudo(const NoArvore *no);
 
-// Builds a tree from the words in order; the comparisons go to *comparacoes when given.
-NoArvore *arvoreDe(std::initializer_list<const char *> palavras, int *comparacoes = nullptr);
+// Builds a tree from the words in order ({"b", "a"}, or a vector made elsewhere); the
+// comparisons go to *comparacoes when given.
+NoArvore *arvoreDe(const std::vector<const char *> &palavras, int *comparacoes = nullptr);
 
 struct Resultado {
     int status;         // exit status, or 128 + signal when killed

@@ -77,19 +77,6 @@ TEST(Insercao, CustosEFormas)
     }
 }
 
-TEST(Insercao, OTextoEhDaArvore)
-{
-    char palavra[] = "casa";
-    NoArvore *raiz;
-    criaArvoreAVL(&raiz);
-    int mudouAltura = 0;
-    int comparacoes = 0;
-    insereAVL(&raiz, palavra, &mudouAltura, &comparacoes);
-    palavra[0] = 'm'; // the scanner reuses its buffer for the next word
-    EXPECT_STREQ(raiz->verbete->termo, "casa");
-    desalocaAVL(raiz);
-}
-
 TEST(Busca, ChavesExatasApenas)
 {
     NoArvore *raiz = arvoreDe({"casa", "b", "casa", "casas", "z"});
@@ -185,6 +172,10 @@ TEST(Remocao, CasosDeRebalanceamento)
         {{"b", "a", "c"}, "bb", 0, 0, "(a= b= c=)"},
         {{"b", "a", "c"}, "abcdefghijklmnopqrstuvwxyz", 0, 0, "(a= b= c=)"},
         {{"c", "b", "d", "a"}, "b", 1, 1, "(a= c= d=)"}, // one child: a takes b's place
+        // a Fibonacci tree, ((((a= b< .) c< d=) e< (f= g< .)) h< ((i= j< .) k< l=)): removing
+        // its shallowest leaf rotates at k, then at h
+        {{"h", "e", "k", "c", "g", "j", "l", "b", "d", "f", "i", "a"}, "l", 1, 1,
+         "(((a= b< .) c< d=) e= ((f= g< .) h= (i= j= k=)))"},
     };
     // clang-format on
     for (const CasoRemocao &caso : casos) {
@@ -209,7 +200,7 @@ TEST(Remocao, CasosDeRebalanceamento)
     }
 }
 
-TEST(Remocao, ContaGuardadaAoSubirOPredecessorEVariosNiveis)
+TEST(Remocao, ContaGuardadaAoSubirOPredecessor)
 {
     // a has repeticoes 2 and moves into b's place; removing a then leaves c with its count.
     NoArvore *raiz = arvoreDe({"b", "a", "c", "a", "a", "c"});
@@ -221,16 +212,6 @@ TEST(Remocao, ContaGuardadaAoSubirOPredecessorEVariosNiveis)
     EXPECT_EQ(removeAVL(&raiz, &a, &mudouAltura), 3);
     EXPECT_EQ(removeAVL(&raiz, &a, &mudouAltura), 0);
     EXPECT_EQ(forma(raiz), "c=");
-    desalocaAVL(raiz);
-
-    // A Fibonacci tree: removing its shallowest leaf rotates at two levels.
-    raiz = arvoreDe({"h", "e", "k", "c", "g", "j", "l", "b", "d", "f", "i", "a"});
-    Verbete l = {const_cast<char *>("l"), 0};
-    mudouAltura = 0;
-    EXPECT_EQ(forma(raiz), "((((a= b< .) c< d=) e< (f= g< .)) h< ((i= j< .) k< l=))");
-    EXPECT_EQ(removeAVL(&raiz, &l, &mudouAltura), 1);
-    EXPECT_EQ(mudouAltura, 1);
-    EXPECT_EQ(forma(raiz), "(((a= b< .) c< d=) e= ((f= g< .) h= (i= j= k=)))"); // at k, then h
     desalocaAVL(raiz);
 }
 

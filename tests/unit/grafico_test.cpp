@@ -237,12 +237,7 @@ TEST(Listagem, ContagemLargaPorExtenso)
 std::string paginas(int n, int linhasPorVez)
 {
     static const char *palavras[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
-    NoArvore *raiz;
-    criaArvoreAVL(&raiz);
-    int mudouAltura = 0;
-    int comparacoes = 0;
-    for (int i = 0; i < n; ++i)
-        insereAVL(&raiz, palavras[i], &mudouAltura, &comparacoes);
+    NoArvore *raiz = arvoreDe(std::vector<const char *>(palavras, palavras + n));
     std::string saida = lista(raiz, linhasPorVez);
     desalocaAVL(raiz);
     std::string desenho;
@@ -288,31 +283,51 @@ TEST(Listagem, RegraDasPaginas)
     }
 }
 
-// The longest path a tree can hold (the descent refuses a node below ALTURA_MAXIMA others) is
-// listed within TAMANHO_PREFIXO bytes. The path is a chain built by hand: a balanced tree that
-// deep would not fit in any memory.
-TEST(Listagem, PrefixoServeOCaminhoMaisLongo)
+// Deep entries, on a chain built by hand (a balanced tree that deep would not fit in any
+// memory), each word behind its full prefix: the longest path a tree can hold (the descent
+// refuses a node below ALTURA_MAXIMA others), listed within TAMANHO_PREFIXO bytes; and a long
+// word deep down, whose entry is too long for the listing's own line and goes out the other way.
+TEST(Listagem, EntradasFundas)
 {
-    const size_t nos = static_cast<size_t>(ALTURA_MAXIMA) + 1;
-    std::vector<Verbete> registros(nos, Verbete{const_cast<char *>("a"), 0});
-    std::vector<NoArvore> cadeia(nos);
-    for (size_t i = 0; i < nos; ++i)
-        cadeia[i] = {&registros[i], nullptr, i + 1 < nos ? &cadeia[i + 1] : nullptr, PENDE_DIR};
-    Resultado r = executa([&cadeia] {
-        std::vector<char> prefixo(TAMANHO_PREFIXO + 1, '#'); // one guard byte behind it
-        int nivel = 0;
-        int linhasUsadas = 0;
-        imprimeAVL(cadeia.data(), prefixo.data(), &nivel, &linhasUsadas, 1000);
-        fprintf(stderr, "nivel %d, the byte past the prefix %s", nivel,
-                prefixo[TAMANHO_PREFIXO] == '#' ? "untouched" : "written");
-        return 0;
-    });
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.relato, "nivel -1, the byte past the prefix untouched");
-    std::string funda = "\n"; // the deepest entry
-    funda.append(nos - 1, '\xbb');
-    funda += "Palavra: \"a\"\n";
-    EXPECT_NE(r.saida.find(funda), std::string::npos);
+    const std::string longa(100, 'l');
+    const struct {
+        const char *nome;
+        size_t nos;        // nodes of the chain, each the right child of the one before
+        const char *funda; // the deepest node's word; the others are "a"
+    } casos[] = {
+        {"the longest path", static_cast<size_t>(ALTURA_MAXIMA) + 1, "a"},
+        {"41 nodes, the deepest word of 100 letters", 41, longa.c_str()},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const size_t nos = caso.nos;
+        std::vector<Verbete> registros(nos, Verbete{const_cast<char *>("a"), 0});
+        registros[nos - 1].termo = const_cast<char *>(caso.funda);
+        std::vector<NoArvore> cadeia(nos);
+        for (size_t i = 0; i < nos; ++i)
+            cadeia[i] = {&registros[i], nullptr, i + 1 < nos ? &cadeia[i + 1] : nullptr, PENDE_DIR};
+        Resultado r = executa([&cadeia] {
+            std::vector<char> prefixo(TAMANHO_PREFIXO + 1, '#'); // one guard byte behind it
+            int nivel = 0;
+            int linhasUsadas = 0;
+            imprimeAVL(cadeia.data(), prefixo.data(), &nivel, &linhasUsadas, 1000);
+            fprintf(stderr, "nivel %d, the byte past the prefix %s", nivel,
+                    prefixo[TAMANHO_PREFIXO] == '#' ? "untouched" : "written");
+            return 0;
+        });
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.relato, "nivel -1, the byte past the prefix untouched");
+        const std::string marcas(nos - 1, '\xbb');
+        std::string funda = "\n"; // the deepest entry, at the end
+        funda += marcas;
+        funda += "Palavra: \"";
+        funda += caso.funda;
+        funda += "\"\n";
+        funda += marcas;
+        funda += "Repeticoes: [0]\n";
+        ASSERT_GE(r.saida.size(), funda.size());
+        EXPECT_EQ(r.saida.substr(r.saida.size() - funda.size()), funda);
+    }
 }
 
 TEST(Listagem, PausaConsomeUmCaractere)

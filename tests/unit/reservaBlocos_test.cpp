@@ -141,10 +141,12 @@ TEST(Reserva, BlocoLiberadoServeOMesmoNumeroDeCelulas)
 
 // A slab whose blocks are all released goes back to the system while the reserve lives on,
 // whichever slab it is: the newest, which new blocks are carved from, a middle one, or the
-// first, which holds the reserve. The blocks asked for afterwards are apart from those still
-// held, and take a slab again once the released ones are used up.
+// first, which holds the reserve. Blocks released in another slab before it stay ready for
+// reuse: they serve the next requests. The blocks asked for afterwards are apart from those
+// still held, and take a slab again once the released ones are used up.
 TEST(Reserva, LascaEsvaziadaVoltaAoSistema)
 {
+    const size_t soltos = 10; // blocks released in another slab first
     const struct {
         const char *nome;
         long esvaziada; // the slab emptied, counted from the first
@@ -161,15 +163,28 @@ TEST(Reserva, LascaEsvaziadaVoltaAoSistema)
             pede();
         for (int i = 0; i < 1000; ++i) // a third slab partly used
             pede();
+        const long outra = caso.esvaziada == 1 ? 2 : 1; // the slab with released blocks
         std::vector<Bloco> vivos;
+        std::set<void *> naOutra; // the blocks released in it
         size_t liberados = 0;
+        for (size_t i = 0; i < blocos.size(); ++i) {
+            if (lascaDoBloco[i] == outra && naOutra.size() < soltos && i > 0) {
+                liberaBloco(blocos[i].inicio, blocos[i].bytes);
+                naOutra.insert(blocos[i].inicio);
+            } else if (lascaDoBloco[i] != caso.esvaziada) {
+                vivos.push_back(blocos[i]);
+            }
+        }
         for (size_t i = 0; i < blocos.size(); ++i) {
             if (lascaDoBloco[i] == caso.esvaziada) {
                 liberaBloco(blocos[i].inicio, blocos[i].bytes);
                 ++liberados;
-            } else {
-                vivos.push_back(blocos[i]);
             }
+        }
+        EXPECT_EQ(lascasDaReserva(vivos[0].inicio), 2);
+        for (size_t i = 0; i < soltos; ++i) {
+            vivos.push_back(novo(vivos[0].inicio, 64, i + 3));
+            EXPECT_EQ(naOutra.erase(vivos.back().inicio), 1u) << "request " << i + 1;
         }
         EXPECT_EQ(lascasDaReserva(vivos[0].inicio), 2);
         for (size_t i = 0; i < liberados + 1000; ++i) {

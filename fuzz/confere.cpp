@@ -1,5 +1,7 @@
 #include "confere.h"
 
+#include "inspecao.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

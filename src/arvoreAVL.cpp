@@ -1,66 +1,21 @@
 #include "arvoreAVL.h"
 
+#include "blocoDoNo.h"
 #include "chavePalavra.h"
-#include "reservaBlocos.h"
+#include "falhas.h"
+#include "inspecao.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-/*
- * A node, its record and the record's text live in one block of the tree's reserve
- * (reservaBlocos): the node first, the record right behind it, then the text as the word key
- * keeps it (chavePalavra). The node therefore always holds the record of its own block, and
- * releasing the block releases all three. A word of up to 15 letters fits a block of 64 bytes,
- * so a node visit of the descent costs one cache line. Every node of a tree is in the reserve
- * of its first node: the tree carries its storage with it and nothing outside the tree holds
- * any of it.
- */
-
-[[noreturn]] void semMemoria(void)
+NoArvore *criaNo(const char *palavra, size_t letras, const NoArvore *membro)
 {
-    printf("\n\tErro: memoria insuficiente!\n");
-    exit(1);
-}
-
-static Verbete *verbeteDoBloco(NoArvore *no)
-{
-    return reinterpret_cast<Verbete *>(no + 1);
-}
-
-// The text of the node's own record, read at its fixed place in the block: the same bytes as
-// no->verbete->termo, without the two loads that lead there (they dominate a descent).
-static const char *textoDoBloco(const NoArvore *no)
-{
-    return reinterpret_cast<const char *>(reinterpret_cast<const Verbete *>(no + 1) + 1);
-}
-
-// Bytes of the block of a word of letras letters.
-static size_t tamanhoDoBloco(size_t letras)
-{
-    return sizeof(NoArvore) + sizeof(Verbete) + espacoDoTexto(letras);
-}
-
-NoArvore *criaNo(const char *palavra, size_t letras, const NoArvore *vizinho)
-{
-    NoArvore *no = static_cast<NoArvore *>(alocaBloco(vizinho, tamanhoDoBloco(letras)));
+    NoArvore *no = novoBloco(palavra, letras, membro);
     if (no == NULL)
         semMemoria();
-    Verbete *verbete = verbeteDoBloco(no);
-    verbete->termo = reinterpret_cast<char *>(verbete + 1);
-    guardaTexto(verbete->termo, palavra, letras);
-    verbete->repeticoes = 0;
-    no->verbete = verbete;
     no->esq = NULL;
     no->dir = NULL;
     no->equilibrio = EQUILIBRADO;
     return no;
-}
-
-// Releases the block of no alone.
-static void liberaNo(NoArvore *no)
-{
-    liberaBloco(no, tamanhoDoBloco(strlen(textoDoBloco(no))));
 }
 
 void criaArvoreAVL(NoArvore **raiz)
@@ -71,7 +26,7 @@ void criaArvoreAVL(NoArvore **raiz)
 void desalocaAVL(NoArvore *raiz)
 {
     if (raiz != NULL)
-        liberaReserva(raiz);
+        liberaBlocosDaArvore(raiz);
 }
 
 Verbete *buscaAVL(NoArvore *no, const Verbete *chave)
@@ -485,6 +440,6 @@ int64_t removeAVL(NoArvore **raiz, const Verbete *chave, int *mudouAltura)
         if (*mudouAltura)
             encolheuEsquerda(raiz, mudouAltura);
     }
-    liberaNo(p);
+    liberaBlocoDoNo(p);
     return removidas;
 }

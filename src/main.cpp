@@ -4,6 +4,7 @@
 #include "arvoreAVL.h"
 #include "carregaArquivo.h"
 #include "console.h"
+#include "falhas.h"
 #include "grafico.h"
 #include "marcaRelogio.h"
 #include "processaTexto.h"

@@ -1,5 +1,7 @@
 #include "reservaBlocos.h"
 
+#include "inspecao.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

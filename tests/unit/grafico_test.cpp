@@ -1,6 +1,7 @@
 // The screen module: numeric entries, banners, and the paged listing with its level markers.
 #include "apoio.h"
 #include "grafico.h"
+#include "inspecao.h"
 
 #include <gtest/gtest.h>
 

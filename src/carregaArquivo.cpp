@@ -1,6 +1,7 @@
 #include "carregaArquivo.h"
 
-#include <cctype>
+#include "entrada.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -10,39 +11,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-int leEntrada(char **entrada, size_t *tamanhoLido)
-{
-    int c;
-    do
-        c = getchar();
-    while (c != EOF && isspace(c));
-    if (c == EOF)
-        return ENTRADA_FIM;
-
-    size_t capacidade = 32; // grows by doubling: an entry is never cut
-    size_t tamanho = 0;
-    char *texto = static_cast<char *>(malloc(capacidade));
-    while (texto != NULL && c != EOF && !isspace(c)) {
-        texto[tamanho++] = static_cast<char>(c);
-        if (tamanho == capacidade) {
-            char *maior = static_cast<char *>(realloc(texto, capacidade *= 2));
-            if (maior == NULL)
-                free(texto);
-            texto = maior;
-        }
-        c = getchar();
-    }
-    if (texto == NULL)
-        return ENTRADA_SEM_MEMORIA;
-    if (c != EOF)
-        static_cast<void>(ungetc(c, stdin)); // one character just read always goes back
-    texto[tamanho] = '\0';
-    *entrada = texto;
-    if (tamanhoLido != NULL)
-        *tamanhoLido = tamanho;
-    return ENTRADA_LIDA;
-}
 
 // Prints a fatal message naming the file (or none) and ends the process with status 1.
 [[noreturn]] static void falha(const char *formato, char *nome)
@@ -109,10 +77,10 @@ char *carregaArquivo(void)
     printf("\n\tNome do Arquivo: ");
     char *nome = NULL;        // the name as typed
     size_t tamanhoDoNome = 0; // its length, zero bytes inside included
-    int lida = leEntrada(&nome, &tamanhoDoNome);
-    if (lida == ENTRADA_FIM)
+    ResultadoEntrada lida = leEntrada(&nome, &tamanhoDoNome);
+    if (lida == ResultadoEntrada::FIM)
         falha("\nErro.: Nome do arquivo nao informado\n", NULL);
-    if (lida == ENTRADA_SEM_MEMORIA)
+    if (lida == ResultadoEntrada::SEM_MEMORIA)
         falha("\nErro.: Espaco em memoria insuficiente\n", NULL);
 
     // A name with a zero byte inside names no file: the system would see only its start.

@@ -1,48 +1,10 @@
 #include "grafico.h"
 
-#include <cctype>
+#include "entrada.h"
+
 #include <cinttypes>
-#include <climits>
 #include <cstdio>
 #include <cstring>
-
-int leNumero(int *valor)
-{
-    int c;
-    do
-        c = getchar();
-    while (c != EOF && isspace(c));
-    if (c == EOF)
-        return NUMERO_FIM;
-
-    bool negativo = c == '-';
-    if (c == '-' || c == '+')
-        c = getchar();
-    long long magnitude = 0; // stops growing once past any int, so it cannot overflow
-    int digitos = 0;
-    bool outros = false; // a character that belongs to no number
-    for (; c != EOF && !isspace(c); c = getchar()) {
-        if (isdigit(c) == 0) {
-            outros = true;
-        } else {
-            ++digitos;
-            if (magnitude <= static_cast<long long>(INT_MAX) + 1)
-                magnitude = magnitude * 10 + (c - '0');
-        }
-    }
-    if (c != EOF)
-        static_cast<void>(ungetc(c, stdin)); // one character just read always goes back
-
-    if (outros || digitos == 0)
-        return NUMERO_INVALIDO;
-    long long numero = negativo ? -magnitude : magnitude;
-    if (numero > INT_MAX || numero < INT_MIN) {
-        *valor = negativo ? INT_MIN : INT_MAX;
-        return NUMERO_FORA_DE_FAIXA;
-    }
-    *valor = static_cast<int>(numero);
-    return NUMERO_LIDO;
-}
 
 int Menu(int64_t totalElementos, int64_t arquivosInseridos)
 {
@@ -64,10 +26,10 @@ int Menu(int64_t totalElementos, int64_t arquivosInseridos)
     printf("%c[17D", ESC);
 
     int opcao = OPCAO_INVALIDA;
-    int lido = leNumero(&opcao);
-    if (lido == NUMERO_FIM)
+    ResultadoNumero lido = leNumero(&opcao);
+    if (lido == ResultadoNumero::FIM)
         opcao = 0;
-    else if (lido != NUMERO_LIDO)
+    else if (lido != ResultadoNumero::LIDO)
         opcao = OPCAO_INVALIDA;
 
     printf("%c[0m", ESC);
@@ -106,7 +68,8 @@ void trataImpressao(int *linhasUsadas, int linhasPorVez)
         return;
     Msg("Tecle <ENTER> para continuar");
     // Unbuffering drops what was read ahead of this pause, the reply's line feed above all,
-    // so the pause waits for a key typed now.
+    // so the pause waits for a key typed now. The console takes this switch and one-byte read
+    // as the pause (console.h says what it relies on).
     static_cast<void>(setvbuf(stdin, NULL, _IONBF, 0)); // buffered, it would only wait longer
     static_cast<void>(getchar());                       // the key itself means nothing
     *linhasUsadas = LINHAS_POR_VERBETE;

@@ -1,4 +1,4 @@
-// The screen module: numeric entries, banners, and the paged listing with its level markers.
+// The screen module: banners, the menu, and the paged listing with its level markers.
 #include "apoio.h"
 #include "grafico.h"
 #include "inspecao.h"
@@ -12,57 +12,6 @@
 #include <vector>
 
 namespace {
-
-// What a reading of leNumero gave: its outcome, the value where there is one, and the next
-// character left in standard input.
-std::string lido(int resultado, int valor, int proximo)
-{
-    std::string texto = "outcome " + std::to_string(resultado);
-    if (resultado == NUMERO_LIDO || resultado == NUMERO_FORA_DE_FAIXA)
-        texto += ", value " + std::to_string(valor);
-    return texto + ", next " + std::to_string(proximo);
-}
-
-TEST(Numero, EntradasEResto)
-{
-    struct {
-        const char *entrada;
-        int resultado;
-        int valor;   // when read or out of range
-        int proximo; // next character left in standard input (EOF: none)
-    } casos[] = {
-        {"5\n", NUMERO_LIDO, 5, '\n'},
-        {"\n\n  -1 7", NUMERO_LIDO, -1, ' '},
-        {"+42\t", NUMERO_LIDO, 42, '\t'},
-        {"2147483647\n", NUMERO_LIDO, INT_MAX, '\n'},
-        {"-2147483648\n", NUMERO_LIDO, INT_MIN, '\n'},
-        {"2147483648\n", NUMERO_FORA_DE_FAIXA, INT_MAX, '\n'},
-        {"4294967296\n", NUMERO_FORA_DE_FAIXA, INT_MAX, '\n'},
-        {"-2147483649\n", NUMERO_FORA_DE_FAIXA, INT_MIN, '\n'},
-        {"99999999999999999999999999\n", NUMERO_FORA_DE_FAIXA, INT_MAX, '\n'},
-        {"abc 5\n", NUMERO_INVALIDO, 0, ' '},
-        {"5abc\n", NUMERO_INVALIDO, 0, '\n'},
-        {"-\n", NUMERO_INVALIDO, 0, '\n'},
-        {"+-3\n", NUMERO_INVALIDO, 0, '\n'},
-        {"", NUMERO_FIM, 0, EOF},
-        {" \n\t\n", NUMERO_FIM, 0, EOF},
-        {"7", NUMERO_LIDO, 7, EOF},
-    };
-    for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.entrada);
-        Resultado r = executa(
-            [] {
-                int valor = 0;
-                int resultado = leNumero(&valor);
-                fprintf(stderr, "%s", lido(resultado, valor, getchar()).c_str());
-                return 0;
-            },
-            caso.entrada);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.relato, lido(caso.resultado, caso.valor, caso.proximo));
-        EXPECT_EQ(r.saida, "");
-    }
-}
 
 TEST(Banners, BytesExatos)
 {

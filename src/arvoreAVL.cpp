@@ -218,10 +218,10 @@ static void cresceuDireita(NoArvore **raiz, int *mudouAltura)
 void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
 {
     Chave chave = preparaChave(palavra);
-    NoArvore **caminho[ALTURA_MAXIMA]; // root slots of the nodes passed, from the top
-    bool direita[ALTURA_MAXIMA];       // the word went right at that node
-    int passos = 0;                    // nodes passed
-    int custo = 0;                     // comparisons counted on the way
+    NoArvore **caminho[NOS_MAXIMOS_NO_CAMINHO]; // root slots of the nodes passed, from the top
+    bool direita[NOS_MAXIMOS_NO_CAMINHO];       // the word went right at that node
+    int passos = 0;                             // nodes passed
+    int custo = 0;                              // comparisons counted on the way
 
     // 1. Search down from the top. One three-way comparison decides each node; the count follows
     //    the two-test rule: one for a word that goes left, two for one that goes right. Both
@@ -242,7 +242,7 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
             *mudouAltura = 0;
             return;
         }
-        if (passos == ALTURA_MAXIMA)
+        if (passos == NOS_MAXIMOS_NO_CAMINHO)
             semMemoria();
         caminho[passos] = vaga;
         direita[passos] = ordem > 0;

@@ -23,10 +23,11 @@ struct NoArvore {
     int equilibrio; // PENDE_ESQ, PENDE_DIR or EQUILIBRADO
 };
 
-// Most nodes an insertion passes on its way down: a word that would sit deeper is refused as
-// memory that has run out. An AVL tree of height 64 holds more than 10^13 nodes, far beyond any
-// memory at 64 bytes a node; no path from the root holds more than ALTURA_MAXIMA + 1 nodes.
-constexpr int ALTURA_MAXIMA = 64;
+// Most nodes on the path (caminho) that an insertion passes on its way down to the empty slot of
+// a new word: a word that would sit deeper is refused as memory that has run out. An AVL tree of
+// height 64 holds more than 10^13 nodes, far beyond any memory at 64 bytes a node; no path from
+// the root holds more than NOS_MAXIMOS_NO_CAMINHO + 1 nodes, the new word's included.
+constexpr int NOS_MAXIMOS_NO_CAMINHO = 64;
 
 // Returns a new EQUILIBRADO leaf whose record holds a copy of palavra, of letras letters, with
 // repeticoes 0, for the tree that holds the node membro (the leaf's parent, say), or, when membro

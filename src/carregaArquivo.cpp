@@ -1,8 +1,10 @@
 #include "carregaArquivo.h"
 
 #include "entrada.h"
+#include "paginaGrande.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +14,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Prints a fatal message naming the file (or none) and ends the process with status 1.
-[[noreturn]] static void falha(const char *formato, char *nome)
+// Prints the fatal message that printf makes of formato and what follows it, releases nome (the
+// name typed, or NULL) and ends the process with status 1.
+[[noreturn]] [[gnu::format(printf, 2, 3)]] static void falha(char *nome, const char *formato, ...)
 {
-    printf(formato, nome, static_cast<int>(TAMANHO_MAXIMO_ARQUIVO));
+    va_list argumentos;
+    va_start(argumentos, formato);
+    vprintf(formato, argumentos);
+    va_end(argumentos);
     free(nome);
     exit(1);
 }
@@ -38,14 +44,12 @@ static int abreArquivoRegular(const char *nome, long *tamanho)
     return fd;
 }
 
-constexpr long PAGINA_GRANDE = 2L << 20; // the smallest huge page
-
 // Asks for the whole pages inside the tamanho bytes at texto to be backed by huge pages where
 // they can: a large text then costs a few page faults instead of one per 4 KiB. Only a hint: the
 // pages are the ones the text fills anyway, so the memory taken is the same.
 static void pedePaginasGrandes(char *texto, long tamanho)
 {
-    if (tamanho < PAGINA_GRANDE)
+    if (static_cast<size_t>(tamanho) < PAGINA_GRANDE)
         return; // nothing to gain below one huge page
     long pagina = sysconf(_SC_PAGESIZE);
     if (pagina <= 0)
@@ -79,25 +83,26 @@ char *carregaArquivo(void)
     size_t tamanhoDoNome = 0; // its length, zero bytes inside included
     ResultadoEntrada lida = leEntrada(&nome, &tamanhoDoNome);
     if (lida == ResultadoEntrada::FIM)
-        falha("\nErro.: Nome do arquivo nao informado\n", NULL);
+        falha(NULL, "\nErro.: Nome do arquivo nao informado\n");
     if (lida == ResultadoEntrada::SEM_MEMORIA)
-        falha("\nErro.: Espaco em memoria insuficiente\n", NULL);
+        falha(NULL, "\nErro.: Espaco em memoria insuficiente\n");
 
     // A name with a zero byte inside names no file: the system would see only its start.
     if (strlen(nome) != tamanhoDoNome)
-        falha("\nErro.: Nao foi possivel abrir %s\n", nome);
+        falha(nome, "\nErro.: Nao foi possivel abrir %s\n", nome);
     long tamanho = 0; // the file's length in bytes
     int fd = abreArquivoRegular(nome, &tamanho);
     if (fd < 0)
-        falha("\nErro.: Nao foi possivel abrir %s\n", nome);
+        falha(nome, "\nErro.: Nao foi possivel abrir %s\n", nome);
     if (tamanho > TAMANHO_MAXIMO_ARQUIVO) {
         close(fd);
-        falha("\nErro.: O arquivo %s excede o tamanho maximo de %d bytes permitidos\n", nome);
+        falha(nome, "\nErro.: O arquivo %s excede o tamanho maximo de %ld bytes permitidos\n", nome,
+              TAMANHO_MAXIMO_ARQUIVO);
     }
     char *texto = static_cast<char *>(malloc(static_cast<size_t>(tamanho) + 1));
     if (texto == NULL) {
         close(fd);
-        falha("\nErro.: Espaco em memoria insuficiente\n", nome);
+        falha(nome, "\nErro.: Espaco em memoria insuficiente\n");
     }
     pedePaginasGrandes(texto, tamanho);
     // The text ends after the bytes that really arrived: none of it is left unwritten.

@@ -43,7 +43,7 @@ void trataImpressao(int *linhasUsadas, int linhasPorVez);
 
 // Bytes of a listing prefix that serves any tree: one marker for each node on the longest path
 // there can be, and the zero.
-constexpr size_t TAMANHO_PREFIXO = static_cast<size_t>(ALTURA_MAXIMA) + 2;
+constexpr size_t TAMANHO_PREFIXO = static_cast<size_t>(NOS_MAXIMOS_NO_CAMINHO) + 2;
 
 // Lists the subtree under no in order, each entry behind one MARCA_NIVEL per level above it.
 // prefixo must hold the tree's height plus one bytes (TAMANHO_PREFIXO bytes serve any tree);

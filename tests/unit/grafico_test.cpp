@@ -2,10 +2,12 @@
 #include "apoio.h"
 #include "grafico.h"
 #include "inspecao.h"
+#include "processaTexto.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -238,31 +240,48 @@ TEST(Listagem, RegraDasPaginas)
     }
 }
 
-// The longest path a tree can hold (the descent refuses a node below ALTURA_MAXIMA others) is
-// listed within TAMANHO_PREFIXO bytes. The path is a chain built by hand: a balanced tree that
-// deep would not fit in any memory.
+// The longest path a tree can hold (the descent refuses a node below NOS_MAXIMOS_NO_CAMINHO
+// others) is listed within TAMANHO_PREFIXO bytes, and its deepest entry whole, whatever the
+// length of the word and of the count: the longest the scanner makes and the largest count fill
+// the line the listing assembles, one letter more goes the other way. The path is a chain built
+// by hand: a balanced tree that deep would not fit in any memory.
 TEST(Listagem, PrefixoServeOCaminhoMaisLongo)
 {
-    const size_t nos = static_cast<size_t>(ALTURA_MAXIMA) + 1;
-    std::vector<Verbete> registros(nos, Verbete{const_cast<char *>("a"), 0});
-    std::vector<NoArvore> cadeia(nos);
-    for (size_t i = 0; i < nos; ++i)
-        cadeia[i] = {&registros[i], nullptr, i + 1 < nos ? &cadeia[i + 1] : nullptr, PENDE_DIR};
-    Resultado r = executa([&cadeia] {
-        std::vector<char> prefixo(TAMANHO_PREFIXO + 1, '#'); // one guard byte behind it
-        int nivel = 0;
-        int linhasUsadas = 0;
-        imprimeAVL(cadeia.data(), prefixo.data(), &nivel, &linhasUsadas, 1000);
-        fprintf(stderr, "nivel %d, the byte past the prefix %s", nivel,
-                prefixo[TAMANHO_PREFIXO] == '#' ? "untouched" : "written");
-        return 0;
-    });
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.relato, "nivel -1, the byte past the prefix untouched");
-    std::string funda = "\n"; // the deepest entry
-    funda.append(nos - 1, '\xbb');
-    funda += "Palavra: \"a\"\n";
-    EXPECT_NE(r.saida.find(funda), std::string::npos);
+    const size_t nos = static_cast<size_t>(NOS_MAXIMOS_NO_CAMINHO) + 1;
+    const size_t maior = static_cast<size_t>(TAMANHO_MAXIMO_PALAVRA);
+    struct {
+        std::string palavra;
+        int64_t repeticoes;
+    } casos[] = {
+        {"a", 0},
+        {std::string(maior, 'w'), INT64_MAX},
+        {std::string(maior + 1, 'w'), INT64_MAX},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.palavra.size()) + " letters");
+        std::string palavra = caso.palavra; // the records' text
+        std::vector<Verbete> registros(nos, Verbete{palavra.data(), caso.repeticoes});
+        std::vector<NoArvore> cadeia(nos);
+        for (size_t i = 0; i < nos; ++i)
+            cadeia[i] = {&registros[i], nullptr, i + 1 < nos ? &cadeia[i + 1] : nullptr, PENDE_DIR};
+        Resultado r = executa([&cadeia] {
+            std::vector<char> prefixo(TAMANHO_PREFIXO + 1, '#'); // one guard byte behind it
+            int nivel = 0;
+            int linhasUsadas = 0;
+            imprimeAVL(cadeia.data(), prefixo.data(), &nivel, &linhasUsadas, 1000);
+            fprintf(stderr, "nivel %d, the byte past the prefix %s", nivel,
+                    prefixo[TAMANHO_PREFIXO] == '#' ? "untouched" : "written");
+            return 0;
+        });
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.relato, "nivel -1, the byte past the prefix untouched");
+        std::string marcas(nos - 1, '\xbb');
+        std::string funda = "\n" + marcas + "Palavra: \"" + caso.palavra + "\"\n" + marcas +
+                            "Repeticoes: [" + std::to_string(caso.repeticoes) + "]\n";
+        ASSERT_GE(r.saida.size(), funda.size());
+        EXPECT_EQ(r.saida.substr(r.saida.size() - funda.size()), funda)
+            << "the deepest entry, last";
+    }
 }
 
 TEST(Listagem, PausaConsomeUmCaractere)

@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 // Prints the fatal message that printf makes of formato and what follows it, releases nome (the
-// name typed, or NULL) and ends the process with status 1.
+// name typed, or NULL) and ends the process with status 1. Variadic as printf is, so that the
+// compiler checks each call's literal format against its arguments.
+// NOLINTNEXTLINE(cert-dcl50-cpp): a parameter pack would pass the format on as no literal
 [[noreturn]] [[gnu::format(printf, 2, 3)]] static void falha(char *nome, const char *formato, ...)
 {
     va_list argumentos;

@@ -83,14 +83,14 @@ inline ResultadoEntrada leEntrada(char **entrada, size_t *tamanhoLido)
     char *texto = NULL;    // the entry so far
     size_t capacidade = 0; // bytes at texto: 32, then doubled whenever full, so it is never cut
     size_t tamanho = 0;    // bytes of the entry in texto
-    bool faltou = false;   // no storage for the next byte
     bool lida = entradaInterna::percorreEntrada([&](int c) {
         if (tamanho + 1 >= capacidade) { // room for c and the zero byte behind it
             size_t maior = capacidade == 0 ? 32 : 2 * capacidade;
             char *novo =
                 static_cast<char *>(capacidade == 0 ? malloc(maior) : realloc(texto, maior));
             if (novo == NULL) {
-                faltou = true;
+                free(texto);
+                texto = NULL; // no storage: the entry is dropped
                 return false;
             }
             texto = novo;
@@ -101,10 +101,8 @@ inline ResultadoEntrada leEntrada(char **entrada, size_t *tamanhoLido)
     });
     if (!lida)
         return ResultadoEntrada::FIM;
-    if (faltou) {
-        free(texto);
+    if (texto == NULL) // every entry has a byte, and texto holds it unless storage ran out
         return ResultadoEntrada::SEM_MEMORIA;
-    }
     texto[tamanho] = '\0';
     *entrada = texto;
     if (tamanhoLido != NULL)

@@ -30,27 +30,27 @@ TEST(Entrada, EntradasEResto)
     struct {
         const char *nome;
         std::string entrada;
-        ResultadoEntrada resultado;
-        std::string lida; // the entry's text, up to a zero byte inside
-        size_t tamanho;   // its length, zero bytes included
-        int proximo;      // next character left in standard input (EOF: none)
+        std::string lida;           // the entry's text, up to a zero byte inside
+        size_t tamanho;             // its length, zero bytes included
+        ResultadoEntrada resultado; // the outcome
+        int proximo;                // next character left in standard input (EOF: none)
     } casos[] = {
-        {"one word", "casa\n", ResultadoEntrada::LIDA, "casa", 4, '\n'},
-        {"after white space of every kind", "\n \t\v\f\rcasa resto", ResultadoEntrada::LIDA, "casa",
-         4, ' '},
-        {"end of input right after it", "x", ResultadoEntrada::LIDA, "x", 1, EOF},
-        {"31 bytes: the first storage", std::string(31, 'a') + "\n", ResultadoEntrada::LIDA,
-         std::string(31, 'a'), 31, '\n'},
-        {"32 bytes: the first growth", std::string(32, 'b') + "\n", ResultadoEntrada::LIDA,
-         std::string(32, 'b'), 32, '\n'},
-        {"33 bytes", std::string(33, 'c') + "\t", ResultadoEntrada::LIDA, std::string(33, 'c'), 33,
+        {"one word", "casa\n", "casa", 4, ResultadoEntrada::LIDA, '\n'},
+        {"after white space of every kind", "\n \t\v\f\rcasa resto", "casa", 4,
+         ResultadoEntrada::LIDA, ' '},
+        {"end of input right after it", "x", "x", 1, ResultadoEntrada::LIDA, EOF},
+        {"31 bytes: the first storage", std::string(31, 'a') + "\n", std::string(31, 'a'), 31,
+         ResultadoEntrada::LIDA, '\n'},
+        {"32 bytes: the first growth", std::string(32, 'b') + "\n", std::string(32, 'b'), 32,
+         ResultadoEntrada::LIDA, '\n'},
+        {"33 bytes", std::string(33, 'c') + "\t", std::string(33, 'c'), 33, ResultadoEntrada::LIDA,
          '\t'},
-        {"1000 bytes", longa + " x", ResultadoEntrada::LIDA, longa, 1000, ' '},
-        {"zero byte inside", std::string("a\0b c", 5), ResultadoEntrada::LIDA, "a", 3, ' '},
-        {"high bytes are no white space", "\xbb\xe9\xa0z\n", ResultadoEntrada::LIDA,
-         "\xbb\xe9\xa0z", 4, '\n'},
-        {"empty input", "", ResultadoEntrada::FIM, "", 0, EOF},
-        {"white space alone", " \n\t\n", ResultadoEntrada::FIM, "", 0, EOF},
+        {"1000 bytes", longa + " x", longa, 1000, ResultadoEntrada::LIDA, ' '},
+        {"zero byte inside", std::string("a\0b c", 5), "a", 3, ResultadoEntrada::LIDA, ' '},
+        {"high bytes are no white space", "\xbb\xe9\xa0z\n", "\xbb\xe9\xa0z", 4,
+         ResultadoEntrada::LIDA, '\n'},
+        {"empty input", "", "", 0, ResultadoEntrada::FIM, EOF},
+        {"white space alone", " \n\t\n", "", 0, ResultadoEntrada::FIM, EOF},
     };
     for (const auto &caso : casos) {
         for (bool comTamanho : {true, false}) {

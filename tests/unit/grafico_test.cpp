@@ -276,8 +276,9 @@ TEST(Listagem, PrefixoServeOCaminhoMaisLongo)
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.relato, "nivel -1, the byte past the prefix untouched");
         std::string marcas(nos - 1, '\xbb');
-        std::string funda = "\n" + marcas + "Palavra: \"" + caso.palavra + "\"\n" + marcas +
-                            "Repeticoes: [" + std::to_string(caso.repeticoes) + "]\n";
+        std::string funda = "\n"; // the deepest entry
+        funda += marcas + "Palavra: \"" + caso.palavra + "\"\n";
+        funda += marcas + "Repeticoes: [" + std::to_string(caso.repeticoes) + "]\n";
         ASSERT_GE(r.saida.size(), funda.size());
         EXPECT_EQ(r.saida.substr(r.saida.size() - funda.size()), funda)
             << "the deepest entry, last";

@@ -1,5 +1,7 @@
 #include "confere.h"
 
+#include "inspecao.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -144,7 +146,7 @@ int verifica(const NoArvore *raiz, Referencia *esperado, std::string *motivo)
 {
     // No path of a sound tree holds more nodes than it has words; one more is let through, so
     // that a word the tree should not hold is named as such.
-    size_t limite = static_cast<size_t>(ALTURA_MAXIMA) + 1;
+    size_t limite = static_cast<size_t>(NOS_MAXIMOS_NO_CAMINHO) + 1;
     if (esperado != nullptr && esperado->size() + 1 < limite)
         limite = esperado->size() + 1;
     Passeio passeio{esperado, {}, limite, nullptr, ""};

@@ -35,7 +35,7 @@ std::string mostra(const std::string &palavra);
 
 // Height of the tree under raiz when every rule holds: words in strictly ascending byte order,
 // heights of sibling subtrees at most one apart, every equilibrio one of the three states and
-// true to its subtrees, no path longer than ALTURA_MAXIMA + 1 nodes (so no cycle), every node
+// true to its subtrees, no path longer than NOS_MAXIMOS_NO_CAMINHO + 1 nodes (so no cycle), every node
 // with a record and a word, alturaAVL agreeing. Otherwise -1, with the first broken rule in
 // *motivo when motivo is given.
 int verificaInvariantes(const NoArvore *raiz, std::string *motivo);

@@ -1,66 +1,21 @@
 #include "arvoreAVL.h"
 
+#include "blocoDoNo.h"
 #include "chavePalavra.h"
-#include "reservaBlocos.h"
+#include "falhas.h"
+#include "inspecao.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-/*
- * A node, its record and the record's text live in one block of the tree's reserve
- * (reservaBlocos): the node first, the record right behind it, then the text as the word key
- * keeps it (chavePalavra). The node therefore always holds the record of its own block, and
- * releasing the block releases all three. A word of up to 15 letters fits a block of 64 bytes,
- * so a node visit of the descent costs one cache line. Every node of a tree is in the reserve
- * of its first node: the tree carries its storage with it and nothing outside the tree holds
- * any of it.
- */
-
-[[noreturn]] void semMemoria(void)
+NoArvore *criaNo(const char *palavra, size_t letras, const NoArvore *membro)
 {
-    printf("\n\tErro: memoria insuficiente!\n");
-    exit(1);
-}
-
-static Verbete *verbeteDoBloco(NoArvore *no)
-{
-    return reinterpret_cast<Verbete *>(no + 1);
-}
-
-// The text of the node's own record, read at its fixed place in the block: the same bytes as
-// no->verbete->termo, without the two loads that lead there (they dominate a descent).
-static const char *textoDoBloco(const NoArvore *no)
-{
-    return reinterpret_cast<const char *>(reinterpret_cast<const Verbete *>(no + 1) + 1);
-}
-
-// Bytes of the block of a word of letras letters.
-static size_t tamanhoDoBloco(size_t letras)
-{
-    return sizeof(NoArvore) + sizeof(Verbete) + espacoDoTexto(letras);
-}
-
-NoArvore *criaNo(const char *palavra, size_t letras, const NoArvore *vizinho)
-{
-    NoArvore *no = static_cast<NoArvore *>(alocaBloco(vizinho, tamanhoDoBloco(letras)));
+    NoArvore *no = novoBloco(palavra, letras, membro);
     if (no == NULL)
         semMemoria();
-    Verbete *verbete = verbeteDoBloco(no);
-    verbete->termo = reinterpret_cast<char *>(verbete + 1);
-    guardaTexto(verbete->termo, palavra, letras);
-    verbete->repeticoes = 0;
-    no->verbete = verbete;
     no->esq = NULL;
     no->dir = NULL;
     no->equilibrio = EQUILIBRADO;
     return no;
-}
-
-// Releases the block of no alone.
-static void liberaNo(NoArvore *no)
-{
-    liberaBloco(no, tamanhoDoBloco(strlen(textoDoBloco(no))));
 }
 
 void criaArvoreAVL(NoArvore **raiz)
@@ -71,7 +26,7 @@ void criaArvoreAVL(NoArvore **raiz)
 void desalocaAVL(NoArvore *raiz)
 {
     if (raiz != NULL)
-        liberaReserva(raiz);
+        liberaBlocosDaArvore(raiz);
 }
 
 Verbete *buscaAVL(NoArvore *no, const Verbete *chave)
@@ -263,10 +218,10 @@ static void cresceuDireita(NoArvore **raiz, int *mudouAltura)
 void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
 {
     Chave chave = preparaChave(palavra);
-    NoArvore **caminho[ALTURA_MAXIMA]; // root slots of the nodes passed, from the top
-    bool direita[ALTURA_MAXIMA];       // the word went right at that node
-    int passos = 0;                    // nodes passed
-    int custo = 0;                     // comparisons counted on the way
+    NoArvore **caminho[NOS_MAXIMOS_NO_CAMINHO]; // root slots of the nodes passed, from the top
+    bool direita[NOS_MAXIMOS_NO_CAMINHO];       // the word went right at that node
+    int passos = 0;                             // nodes passed
+    int custo = 0;                              // comparisons counted on the way
 
     // 1. Search down from the top. One three-way comparison decides each node; the count follows
     //    the two-test rule: one for a word that goes left, two for one that goes right. Both
@@ -287,7 +242,7 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
             *mudouAltura = 0;
             return;
         }
-        if (passos == ALTURA_MAXIMA)
+        if (passos == NOS_MAXIMOS_NO_CAMINHO)
             semMemoria();
         caminho[passos] = vaga;
         direita[passos] = ordem > 0;
@@ -485,6 +440,6 @@ int64_t removeAVL(NoArvore **raiz, const Verbete *chave, int *mudouAltura)
         if (*mudouAltura)
             encolheuEsquerda(raiz, mudouAltura);
     }
-    liberaNo(p);
+    liberaBlocoDoNo(p);
     return removidas;
 }

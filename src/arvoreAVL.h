@@ -23,32 +23,27 @@ struct NoArvore {
     int equilibrio; // PENDE_ESQ, PENDE_DIR or EQUILIBRADO
 };
 
-// Most nodes an insertion passes on its way down: a word that would sit deeper is refused as
-// memory that has run out. An AVL tree of height 64 holds more than 10^13 nodes, far beyond any
-// memory at 64 bytes a node; no path from the root holds more than ALTURA_MAXIMA + 1 nodes.
-constexpr int ALTURA_MAXIMA = 64;
-
-// Prints the tree's message for exhausted storage and ends the process with status 1.
-[[noreturn]] void semMemoria(void);
+// Most nodes on the path (caminho) that an insertion passes on its way down to the empty slot of
+// a new word: a word that would sit deeper is refused as memory that has run out. An AVL tree of
+// height 64 holds more than 10^13 nodes, far beyond any memory at 64 bytes a node; no path from
+// the root holds more than NOS_MAXIMOS_NO_CAMINHO + 1 nodes, the new word's included.
+constexpr int NOS_MAXIMOS_NO_CAMINHO = 64;
 
 // Returns a new EQUILIBRADO leaf whose record holds a copy of palavra, of letras letters, with
-// repeticoes 0. Node, record and text are one block: in the storage reserve of vizinho (a node of
-// the tree the leaf joins), or, when vizinho is NULL, the first of a reserve of its own that the
-// nodes inserted under it share. Out of memory: semMemoria.
-NoArvore *criaNo(const char *palavra, size_t letras, const NoArvore *vizinho);
+// repeticoes 0, for the tree that holds the node membro (the leaf's parent, say), or, when membro
+// is NULL, as the first node of a tree of its own. The leaf's storage is its tree's (blocoDoNo.h):
+// removal releases it alone, desalocaAVL with the rest. Out of memory: semMemoria (falhas.h).
+NoArvore *criaNo(const char *palavra, size_t letras, const NoArvore *membro);
 
 // Makes *raiz the empty tree.
 void criaArvoreAVL(NoArvore **raiz);
 
-// Releases the whole tree under raiz, its root (every node, record and text), at once: its
-// reserve goes, in time proportional to the storage taken, not to the nodes.
+// Releases the whole tree under raiz, its root (every node, record and text), at once, in time
+// proportional to the storage taken, not to the nodes (blocoDoNo.h).
 void desalocaAVL(NoArvore *raiz);
 
 // Returns the tree's record whose termo equals chave->termo, or NULL. Changes nothing.
 Verbete *buscaAVL(NoArvore *no, const Verbete *chave);
-
-// Number of nodes on the longest path down from no (0 for an empty tree).
-int alturaAVL(const NoArvore *no);
 
 // Single rotations: return the new top of the subtree; balance states are left untouched.
 NoArvore *rotacaoEsquerda(NoArvore *no);

@@ -1,7 +1,10 @@
 #include "carregaArquivo.h"
 
-#include <cctype>
+#include "entrada.h"
+#include "paginaGrande.h"
+
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,43 +14,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int leEntrada(char **entrada, size_t *tamanhoLido)
+// Prints the fatal message that printf makes of formato and what follows it, releases nome (the
+// name typed, or NULL) and ends the process with status 1. Variadic as printf is, so that the
+// compiler checks each call's literal format against its arguments.
+// NOLINTNEXTLINE(cert-dcl50-cpp): a parameter pack would pass the format on as no literal
+[[noreturn]] [[gnu::format(printf, 2, 3)]] static void falha(char *nome, const char *formato, ...)
 {
-    int c;
-    do
-        c = getchar();
-    while (c != EOF && isspace(c));
-    if (c == EOF)
-        return ENTRADA_FIM;
-
-    size_t capacidade = 32; // grows by doubling: an entry is never cut
-    size_t tamanho = 0;
-    char *texto = static_cast<char *>(malloc(capacidade));
-    while (texto != NULL && c != EOF && !isspace(c)) {
-        texto[tamanho++] = static_cast<char>(c);
-        if (tamanho == capacidade) {
-            char *maior = static_cast<char *>(realloc(texto, capacidade *= 2));
-            if (maior == NULL)
-                free(texto);
-            texto = maior;
-        }
-        c = getchar();
-    }
-    if (texto == NULL)
-        return ENTRADA_SEM_MEMORIA;
-    if (c != EOF)
-        static_cast<void>(ungetc(c, stdin)); // one character just read always goes back
-    texto[tamanho] = '\0';
-    *entrada = texto;
-    if (tamanhoLido != NULL)
-        *tamanhoLido = tamanho;
-    return ENTRADA_LIDA;
-}
-
-// Prints a fatal message naming the file (or none) and ends the process with status 1.
-[[noreturn]] static void falha(const char *formato, char *nome)
-{
-    printf(formato, nome, static_cast<int>(TAMANHO_MAXIMO_ARQUIVO));
+    va_list argumentos;
+    va_start(argumentos, formato);
+    vprintf(formato, argumentos);
+    va_end(argumentos);
     free(nome);
     exit(1);
 }
@@ -70,14 +46,12 @@ static int abreArquivoRegular(const char *nome, long *tamanho)
     return fd;
 }
 
-constexpr long PAGINA_GRANDE = 2L << 20; // the smallest huge page
-
 // Asks for the whole pages inside the tamanho bytes at texto to be backed by huge pages where
 // they can: a large text then costs a few page faults instead of one per 4 KiB. Only a hint: the
 // pages are the ones the text fills anyway, so the memory taken is the same.
 static void pedePaginasGrandes(char *texto, long tamanho)
 {
-    if (tamanho < PAGINA_GRANDE)
+    if (static_cast<size_t>(tamanho) < PAGINA_GRANDE)
         return; // nothing to gain below one huge page
     long pagina = sysconf(_SC_PAGESIZE);
     if (pagina <= 0)
@@ -112,34 +86,35 @@ char *carregaArquivo(void)
     printf("\n\tNome do Arquivo: ");
     char *nome = NULL;        // the name as typed
     size_t tamanhoDoNome = 0; // its length, zero bytes inside included
-    int lida = leEntrada(&nome, &tamanhoDoNome);
-    if (lida == ENTRADA_FIM)
-        falha("\nErro.: Nome do arquivo nao informado\n", NULL);
-    if (lida == ENTRADA_SEM_MEMORIA)
-        falha("\nErro.: Espaco em memoria insuficiente\n", NULL);
+    ResultadoEntrada lida = leEntrada(&nome, &tamanhoDoNome);
+    if (lida == ResultadoEntrada::FIM)
+        falha(NULL, "\nErro.: Nome do arquivo nao informado\n");
+    if (lida == ResultadoEntrada::SEM_MEMORIA)
+        falha(NULL, "\nErro.: Espaco em memoria insuficiente\n");
 
     // A name with a zero byte inside names no file: the system would see only its start.
     if (strlen(nome) != tamanhoDoNome)
-        falha("\nErro.: Nao foi possivel abrir %s\n", nome);
+        falha(nome, "\nErro.: Nao foi possivel abrir %s\n", nome);
     long tamanho = 0; // the file's length in bytes
     int fd = abreArquivoRegular(nome, &tamanho);
     if (fd < 0)
-        falha("\nErro.: Nao foi possivel abrir %s\n", nome);
+        falha(nome, "\nErro.: Nao foi possivel abrir %s\n", nome);
     if (tamanho > TAMANHO_MAXIMO_ARQUIVO) {
         close(fd);
-        falha("\nErro.: O arquivo %s excede o tamanho maximo de %d bytes permitidos\n", nome);
+        falha(nome, "\nErro.: O arquivo %s excede o tamanho maximo de %ld bytes permitidos\n", nome,
+              TAMANHO_MAXIMO_ARQUIVO);
     }
     char *texto = static_cast<char *>(malloc(static_cast<size_t>(tamanho) + 1));
     if (texto == NULL) {
         close(fd);
-        falha("\nErro.: Espaco em memoria insuficiente\n", nome);
+        falha(nome, "\nErro.: Espaco em memoria insuficiente\n");
     }
     pedePaginasGrandes(texto, tamanho);
     long lidos = leTudo(fd, texto, tamanho);
     close(fd);
     if (lidos < 0) {
         free(texto);
-        falha("\nErro.: Nao foi possivel abrir %s\n", nome);
+        falha(nome, "\nErro.: Nao foi possivel abrir %s\n", nome);
     }
     // The text ends after the bytes that really arrived: none of it is left unwritten.
     texto[lidos] = '\0';

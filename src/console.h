@@ -62,4 +62,22 @@ Console *preparaConsole(void);
 // pause has consumed its key and nothing is read ahead, so nothing is dropped.
 void retomaBuffer(Console *console);
 
+/*
+ * What the console relies on of stdio (glibc's), so that grafico's pause and the prompts of main
+ * and the loader (entrada.h) keep to it:
+ *
+ * - Buffered, stdio asks the input stream's read function for a whole buffer at every call;
+ *   unbuffered (setvbuf with _IONBF), for one byte. So the first call for exactly one byte is
+ *   taken as the pause's switch to unbuffered (the console then goes an entry at a time): nothing
+ *   but that pause may set standard input unbuffered or give it a buffer of one byte, and the
+ *   pause reads its key with one getchar after the switch.
+ * - setvbuf on standard input drops what stdio had read ahead and not handed over, since the
+ *   stream cannot seek back to it: the pause's switch drops the rest of the reply's line, as a
+ *   terminal's unbuffered read would have it, and retomaBuffer, run when nothing is read ahead,
+ *   drops nothing.
+ * - A prompt reads its entry a byte at a time through the white-space byte that ends it and puts
+ *   that byte back with ungetc, which stdio keeps without a read: once the console goes an entry
+ *   at a time, a call never hands over more than a prompt takes.
+ */
+
 #endif

@@ -1,48 +1,12 @@
 #include "grafico.h"
 
-#include <cctype>
+#include "entrada.h"
+#include "processaTexto.h"
+
 #include <cinttypes>
-#include <climits>
 #include <cstdio>
 #include <cstring>
-
-int leNumero(int *valor)
-{
-    int c;
-    do
-        c = getchar();
-    while (c != EOF && isspace(c));
-    if (c == EOF)
-        return NUMERO_FIM;
-
-    bool negativo = c == '-';
-    if (c == '-' || c == '+')
-        c = getchar();
-    long long magnitude = 0; // stops growing once past any int, so it cannot overflow
-    int digitos = 0;
-    bool outros = false; // a character that belongs to no number
-    for (; c != EOF && !isspace(c); c = getchar()) {
-        if (isdigit(c) == 0) {
-            outros = true;
-        } else {
-            ++digitos;
-            if (magnitude <= static_cast<long long>(INT_MAX) + 1)
-                magnitude = magnitude * 10 + (c - '0');
-        }
-    }
-    if (c != EOF)
-        static_cast<void>(ungetc(c, stdin)); // one character just read always goes back
-
-    if (outros || digitos == 0)
-        return NUMERO_INVALIDO;
-    long long numero = negativo ? -magnitude : magnitude;
-    if (numero > INT_MAX || numero < INT_MIN) {
-        *valor = negativo ? INT_MIN : INT_MAX;
-        return NUMERO_FORA_DE_FAIXA;
-    }
-    *valor = static_cast<int>(numero);
-    return NUMERO_LIDO;
-}
+#include <limits>
 
 int Menu(int64_t totalElementos, int64_t arquivosInseridos)
 {
@@ -64,10 +28,10 @@ int Menu(int64_t totalElementos, int64_t arquivosInseridos)
     printf("%c[17D", ESC);
 
     int opcao = OPCAO_INVALIDA;
-    int lido = leNumero(&opcao);
-    if (lido == NUMERO_FIM)
+    ResultadoNumero lido = leNumero(&opcao);
+    if (lido == ResultadoNumero::FIM)
         opcao = 0;
-    else if (lido != NUMERO_LIDO)
+    else if (lido != ResultadoNumero::LIDO)
         opcao = OPCAO_INVALIDA;
 
     printf("%c[0m", ESC);
@@ -106,7 +70,8 @@ void trataImpressao(int *linhasUsadas, int linhasPorVez)
         return;
     Msg("Tecle <ENTER> para continuar");
     // Unbuffering drops what was read ahead of this pause, the reply's line feed above all,
-    // so the pause waits for a key typed now.
+    // so the pause waits for a key typed now. The console takes this switch and one-byte read
+    // as the pause (console.h says what it relies on).
     static_cast<void>(setvbuf(stdin, NULL, _IONBF, 0)); // buffered, it would only wait longer
     static_cast<void>(getchar());                       // the key itself means nothing
     *linhasUsadas = LINHAS_POR_VERBETE;
@@ -120,11 +85,14 @@ static void marcaNivel(char *prefixo, int *nivel)
     prefixo[*nivel] = '\0';
 }
 
+// Most digits of a count: those of INT64_MAX.
+constexpr size_t DIGITOS_DA_CONTAGEM = std::numeric_limits<int64_t>::digits10 + 1;
+
 // Writes the decimal form of a non-negative valor at destino; returns the end of it.
 static char *escreveDecimal(char *destino, int64_t valor)
 {
-    char invertido[20]; // the digits, last one first: 19 at most
-    int n = 0;
+    char invertido[DIGITOS_DA_CONTAGEM]; // the digits, last one first
+    size_t n = 0;
     do {
         invertido[n++] = static_cast<char>('0' + valor % 10);
         valor /= 10;
@@ -141,37 +109,57 @@ static char *copia(char *destino, const char *texto, size_t n)
     return destino + n;
 }
 
-// Bytes of an entry besides its two prefixes and its word: the 28 of "\n", "Palavra: \"",
-// "\"\n", "Repeticoes: [" and "]\n", a count of up to 19 digits, one to spare.
-constexpr size_t RESTO_VERBETE = 28 + 19 + 1;
+// The pieces of a listed entry around its two prefixes, its word and its count, as string
+// literals, none holding a '%': printf's format for the entry is made of them, and the entry
+// assembled by hand copies exactly their bytes.
+#define INICIO_VERBETE "\n"
+#define ROTULO_PALAVRA "Palavra: \""
+#define FIM_PALAVRA "\"\n"
+#define ROTULO_REPETICOES "Repeticoes: ["
+#define FIM_REPETICOES "]\n"
 
-// Bytes of the line imprimeEntrada assembles: a word of 20 letters and RESTO_VERBETE, with two
-// prefixes of 62 markers each, deeper than any tree in memory reaches.
-constexpr size_t TAMANHO_LINHA_VERBETE = 192;
+// Copies the bytes of the piece peca, without its zero, to destino; returns the end of them.
+template <size_t N> static char *copiaPeca(char *destino, const char (&peca)[N])
+{
+    return copia(destino, peca, N - 1);
+}
 
-// Writes one entry, the bytes that "\n%sPalavra: \"%s\"\n%sRepeticoes: [%" PRId64 "]\n" gives
-// with prefixo (nivel markers long), the word and its count. Assembled by hand and written in one
-// piece, since the listing of a large index would otherwise spend its time parsing that format;
-// an entry too long for the line, or a negative count, goes through printf itself.
+// Bytes of an entry besides its two prefixes, its word and its count: those of its pieces.
+constexpr size_t BYTES_DAS_PECAS =
+    sizeof(INICIO_VERBETE ROTULO_PALAVRA FIM_PALAVRA ROTULO_REPETICOES FIM_REPETICOES) - 1;
+
+// Bytes of the line imprimeEntrada assembles: the entry of a node as deep as a tree can hold one
+// (a prefix of one marker for each node above it), of the longest word the scanner makes and the
+// longest count.
+constexpr size_t TAMANHO_LINHA_VERBETE = 2 * static_cast<size_t>(NOS_MAXIMOS_NO_CAMINHO) +
+                                         static_cast<size_t>(TAMANHO_MAXIMO_PALAVRA) +
+                                         BYTES_DAS_PECAS + DIGITOS_DA_CONTAGEM;
+
+// Writes one entry: the line feed, prefixo (nivel markers long), the word, prefixo again and the
+// count, with the pieces between them. Assembled by hand and written in one piece, since the
+// listing of a large index would otherwise spend its time parsing the format; an entry too long
+// for the line (a longer word than the scanner makes), or a negative count, goes through printf.
 static void imprimeEntrada(const char *prefixo, int nivel, const Verbete *verbete)
 {
     char linha[TAMANHO_LINHA_VERBETE];
     size_t marcas = static_cast<size_t>(nivel);
     size_t letras = strlen(verbete->termo);
-    if (verbete->repeticoes < 0 || 2 * marcas + letras + RESTO_VERBETE > sizeof linha) {
-        printf("\n%sPalavra: \"%s\"\n%sRepeticoes: [%" PRId64 "]\n", prefixo, verbete->termo,
-               prefixo, verbete->repeticoes);
+    if (verbete->repeticoes < 0 ||
+        2 * marcas + letras + BYTES_DAS_PECAS + DIGITOS_DA_CONTAGEM > sizeof linha) {
+        printf(INICIO_VERBETE "%s" ROTULO_PALAVRA "%s" FIM_PALAVRA "%s" ROTULO_REPETICOES
+                              "%" PRId64 FIM_REPETICOES,
+               prefixo, verbete->termo, prefixo, verbete->repeticoes);
         return;
     }
-    char *fim = copia(linha, "\n", 1);
+    char *fim = copiaPeca(linha, INICIO_VERBETE);
     fim = copia(fim, prefixo, marcas);
-    fim = copia(fim, "Palavra: \"", 10);
+    fim = copiaPeca(fim, ROTULO_PALAVRA);
     fim = copia(fim, verbete->termo, letras);
-    fim = copia(fim, "\"\n", 2);
+    fim = copiaPeca(fim, FIM_PALAVRA);
     fim = copia(fim, prefixo, marcas);
-    fim = copia(fim, "Repeticoes: [", 13);
+    fim = copiaPeca(fim, ROTULO_REPETICOES);
     fim = escreveDecimal(fim, verbete->repeticoes);
-    fim = copia(fim, "]\n", 2);
+    fim = copiaPeca(fim, FIM_REPETICOES);
     static_cast<void>(fwrite(linha, 1, static_cast<size_t>(fim - linha), stdout));
 }
 

@@ -1,4 +1,4 @@
-// Console screen: the menu, the banners, the numeric entries and the paged in-order listing.
+// Console screen: the menu, the banners and the paged in-order listing.
 #ifndef GRAFICO_H
 #define GRAFICO_H
 
@@ -16,17 +16,8 @@ constexpr char MARCA_NIVEL = static_cast<char>(0xBB);
 // What Menu returns for an entry that is no option number (any value outside 0 to 5 is one).
 constexpr int OPCAO_INVALIDA = -1;
 
-// Outcomes of leNumero.
-enum { NUMERO_LIDO, NUMERO_FORA_DE_FAIXA, NUMERO_INVALIDO, NUMERO_FIM };
-
-// Reads one white-space-delimited entry from standard input and consumes it whole, leaving the
-// white space after it unread. NUMERO_LIDO: it was an optional sign and decimal digits, whose
-// value is in *valor. NUMERO_FORA_DE_FAIXA: such a number beyond int; *valor is INT_MAX or
-// INT_MIN. NUMERO_INVALIDO: anything else. NUMERO_FIM: input ended before any entry.
-int leNumero(int *valor);
-
 // Draws the menu with the two counters and reads the reply. Returns the option as typed,
-// OPCAO_INVALIDA for an entry that is no int, and 0 (leave) when input has ended.
+// OPCAO_INVALIDA for an entry that is no int, and 0 (leave) when input has ended (entrada.h).
 int Menu(int64_t totalElementos, int64_t arquivosInseridos);
 
 // Turns the display's attributes (highlight, colour) off.
@@ -52,7 +43,7 @@ void trataImpressao(int *linhasUsadas, int linhasPorVez);
 
 // Bytes of a listing prefix that serves any tree: one marker for each node on the longest path
 // there can be, and the zero.
-constexpr size_t TAMANHO_PREFIXO = static_cast<size_t>(ALTURA_MAXIMA) + 2;
+constexpr size_t TAMANHO_PREFIXO = static_cast<size_t>(NOS_MAXIMOS_NO_CAMINHO) + 2;
 
 // Lists the subtree under no in order, each entry behind one MARCA_NIVEL per level above it.
 // prefixo must hold the tree's height plus one bytes (TAMANHO_PREFIXO bytes serve any tree);

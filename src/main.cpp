@@ -4,6 +4,8 @@
 #include "arvoreAVL.h"
 #include "carregaArquivo.h"
 #include "console.h"
+#include "entrada.h"
+#include "falhas.h"
 #include "grafico.h"
 #include "marcaRelogio.h"
 #include "processaTexto.h"
@@ -17,7 +19,7 @@ Verbete leDado(void)
 {
     printf("\tEntre com a chave: ");
     Verbete chave = {NULL, 0};
-    if (leEntrada(&chave.termo, NULL) == ENTRADA_SEM_MEMORIA)
+    if (leEntrada(&chave.termo, NULL) == ResultadoEntrada::SEM_MEMORIA)
         semMemoria();
     return chave;
 }
@@ -26,8 +28,8 @@ int leMaxRows(void)
 {
     printf("\n\t>> Quantidade de linhas exibidas por vez: ");
     int linhas = 0;
-    int lido = leNumero(&linhas);
-    if (lido == NUMERO_INVALIDO || lido == NUMERO_FIM)
+    ResultadoNumero lido = leNumero(&linhas);
+    if (lido == ResultadoNumero::INVALIDO || lido == ResultadoNumero::FIM)
         linhas = 0;
     return linhas;
 }

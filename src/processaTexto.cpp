@@ -1,9 +1,7 @@
 #include "processaTexto.h"
 
+#include "falhas.h"
 #include "lotes.h"
-
-#include <cstdio>
-#include <cstdlib>
 
 void consome(const char *palavra, NoArvore **raiz, Cronometro *cronometro, int *comparacoes)
 {
@@ -42,10 +40,8 @@ static void entregaLote(Lotes *lotes, NoArvore **raiz, Cronometro *cronometro, i
 
 int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, int *comparacoes)
 {
-    if (texto == NULL) {
-        printf("\nErro.: Texto a ser processado eh nulo\n");
-        exit(1);
-    }
+    if (texto == NULL)
+        semTexto();
 
     // A word is a run of letters, lower-cased, of which the first TAMANHO_MAXIMO_PALAVRA are
     // kept; every other byte ends it, and so does the text's zero byte. Where the finished word

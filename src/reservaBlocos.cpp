@@ -1,5 +1,8 @@
 #include "reservaBlocos.h"
 
+#include "inspecao.h"
+#include "paginaGrande.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -40,9 +43,9 @@
  * lists of released blocks first): memcheck could not tell a slab that holds no block from a
  * leak, since only the headers of other slabs point to it.
  */
-constexpr size_t TAMANHO_LASCA = size_t{1} << 21; // one huge page
-constexpr size_t CELULA = 64;                     // one cache line
-constexpr size_t CELULAS_REUSADAS = 2;            // released blocks up to this size are reused
+constexpr size_t TAMANHO_LASCA = PAGINA_GRANDE; // one huge page
+constexpr size_t CELULA = 64;                   // one cache line
+constexpr size_t CELULAS_REUSADAS = 2;          // released blocks up to this size are reused
 
 struct Reserva;
 

@@ -29,12 +29,4 @@ void liberaBloco(void *bloco, size_t bytes);
 // in it, in time proportional to the storage it took from the system, not to its blocks.
 void liberaReserva(void *bloco);
 
-// Blocks handed out and not yet released in the reserve of bloco (any block of it that is not
-// released).
-long blocosVivos(const void *bloco);
-
-// Slabs of storage from the system that the reserve of bloco (any block of it that is not
-// released) holds, a run of slabs of one large block counted as one.
-long lascasDaReserva(const void *bloco);
-
 #endif

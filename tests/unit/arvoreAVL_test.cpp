@@ -2,6 +2,7 @@
 // against a plain word-to-count map after every step.
 #include "apoio.h"
 #include "arvoreAVL.h"
+#include "inspecao.h"
 
 #include <gtest/gtest.h>
 
@@ -411,7 +412,7 @@ TEST(Aquecimento, NaoMudaAArvore)
 }
 
 // criaNo makes a balanced leaf whose record holds its own copy of the word's letras letters
-// (not the bytes behind them), whether it starts a tree or joins the reserve of another node.
+// (not the bytes behind them), whether it starts a tree or joins the tree of another node.
 TEST(Criacao, FolhaComCopiaDaPalavra)
 {
     char palavra[] = "palavrasobra"; // only "palavra" is the word
@@ -428,15 +429,7 @@ TEST(Criacao, FolhaComCopiaDaPalavra)
     EXPECT_STREQ(vizinha->verbete->termo, "zz");
     raiz->dir = vizinha;
     EXPECT_EQ(conteudo(raiz), (std::map<std::string, int64_t>{{"palavra", 0}, {"zz", 0}}));
-    desalocaAVL(raiz); // the whole reserve, the joined node with it
-}
-
-// Exhausted storage ends the process with the tree's message and status 1.
-TEST(Criacao, SemMemoriaEncerra)
-{
-    Resultado r = executa([]() -> int { semMemoria(); });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.saida, "\n\tErro: memoria insuficiente!\n");
+    desalocaAVL(raiz); // the whole tree, the joined node with it
 }
 
 } // namespace

@@ -1,67 +1,19 @@
-// The screen module: numeric entries, banners, and the paged listing with its level markers.
+// The screen module: banners, the menu, and the paged listing with its level markers.
 #include "apoio.h"
 #include "grafico.h"
+#include "inspecao.h"
+#include "processaTexto.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-// What a reading of leNumero gave: its outcome, the value where there is one, and the next
-// character left in standard input.
-std::string lido(int resultado, int valor, int proximo)
-{
-    std::string texto = "outcome " + std::to_string(resultado);
-    if (resultado == NUMERO_LIDO || resultado == NUMERO_FORA_DE_FAIXA)
-        texto += ", value " + std::to_string(valor);
-    return texto + ", next " + std::to_string(proximo);
-}
-
-TEST(Numero, EntradasEResto)
-{
-    struct {
-        const char *entrada;
-        int resultado;
-        int valor;   // when read or out of range
-        int proximo; // next character left in standard input (EOF: none)
-    } casos[] = {
-        {"5\n", NUMERO_LIDO, 5, '\n'},
-        {"\n\n  -1 7", NUMERO_LIDO, -1, ' '},
-        {"+42\t", NUMERO_LIDO, 42, '\t'},
-        {"2147483647\n", NUMERO_LIDO, INT_MAX, '\n'},
-        {"-2147483648\n", NUMERO_LIDO, INT_MIN, '\n'},
-        {"2147483648\n", NUMERO_FORA_DE_FAIXA, INT_MAX, '\n'},
-        {"4294967296\n", NUMERO_FORA_DE_FAIXA, INT_MAX, '\n'},
-        {"-2147483649\n", NUMERO_FORA_DE_FAIXA, INT_MIN, '\n'},
-        {"99999999999999999999999999\n", NUMERO_FORA_DE_FAIXA, INT_MAX, '\n'},
-        {"abc 5\n", NUMERO_INVALIDO, 0, ' '},
-        {"5abc\n", NUMERO_INVALIDO, 0, '\n'},
-        {"-\n", NUMERO_INVALIDO, 0, '\n'},
-        {"+-3\n", NUMERO_INVALIDO, 0, '\n'},
-        {"", NUMERO_FIM, 0, EOF},
-        {" \n\t\n", NUMERO_FIM, 0, EOF},
-        {"7", NUMERO_LIDO, 7, EOF},
-    };
-    for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.entrada);
-        Resultado r = executa(
-            [] {
-                int valor = 0;
-                int resultado = leNumero(&valor);
-                fprintf(stderr, "%s", lido(resultado, valor, getchar()).c_str());
-                return 0;
-            },
-            caso.entrada);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.relato, lido(caso.resultado, caso.valor, caso.proximo));
-        EXPECT_EQ(r.saida, "");
-    }
-}
 
 TEST(Banners, BytesExatos)
 {
@@ -284,25 +236,33 @@ TEST(Listagem, RegraDasPaginas)
 }
 
 // Deep entries, on a chain built by hand (a balanced tree that deep would not fit in any
-// memory), each word behind its full prefix: the longest path a tree can hold (the descent
-// refuses a node below ALTURA_MAXIMA others), listed within TAMANHO_PREFIXO bytes; and a long
-// word deep down, whose entry is too long for the listing's own line and goes out the other way.
+// memory), each word behind its full prefix. The longest path a tree can hold (the descent
+// refuses a node below NOS_MAXIMOS_NO_CAMINHO others) is listed within TAMANHO_PREFIXO bytes, and
+// its deepest entry whole, whatever the length of the word and of the count: the longest word the
+// scanner makes and the largest count fill the line the listing assembles, one letter more goes
+// the other way; and so does a long word deep down.
 TEST(Listagem, EntradasFundas)
 {
-    const std::string longa(100, 'l');
+    const size_t caminho = static_cast<size_t>(NOS_MAXIMOS_NO_CAMINHO) + 1;
+    const size_t maior = static_cast<size_t>(TAMANHO_MAXIMO_PALAVRA);
     const struct {
         const char *nome;
-        size_t nos;        // nodes of the chain, each the right child of the one before
-        const char *funda; // the deepest node's word; the others are "a"
+        size_t nos;         // nodes of the chain, each the right child of the one before
+        std::string funda;  // the deepest node's word; the others are "a"
+        int64_t repeticoes; // the deepest node's count
     } casos[] = {
-        {"the longest path", static_cast<size_t>(ALTURA_MAXIMA) + 1, "a"},
-        {"41 nodes, the deepest word of 100 letters", 41, longa.c_str()},
+        {"the longest path", caminho, "a", 0},
+        {"the longest path, a word that fills the line", caminho, std::string(maior, 'w'),
+         INT64_MAX},
+        {"the longest path, one letter more", caminho, std::string(maior + 1, 'w'), INT64_MAX},
+        {"41 nodes, the deepest word of 100 letters", 41, std::string(100, 'l'), 0},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
         const size_t nos = caso.nos;
+        std::string palavra = caso.funda; // the deepest record's text
         std::vector<Verbete> registros(nos, Verbete{const_cast<char *>("a"), 0});
-        registros[nos - 1].termo = const_cast<char *>(caso.funda);
+        registros[nos - 1] = Verbete{palavra.data(), caso.repeticoes};
         std::vector<NoArvore> cadeia(nos);
         for (size_t i = 0; i < nos; ++i)
             cadeia[i] = {&registros[i], nullptr, i + 1 < nos ? &cadeia[i + 1] : nullptr, PENDE_DIR};
@@ -324,7 +284,9 @@ TEST(Listagem, EntradasFundas)
         funda += caso.funda;
         funda += "\"\n";
         funda += marcas;
-        funda += "Repeticoes: [0]\n";
+        funda += "Repeticoes: [";
+        funda += std::to_string(caso.repeticoes);
+        funda += "]\n";
         ASSERT_GE(r.saida.size(), funda.size());
         EXPECT_EQ(r.saida.substr(r.saida.size() - funda.size()), funda);
     }

@@ -1,0 +1,132 @@
+// Prompt input: the token and number readers, what each takes of standard input and what it
+// leaves for the next prompt.
+#include "apoio.h"
+#include "entrada.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// What a reading of leEntrada gave: its outcome, the entry and its length where there is one
+// (the length as *tamanho gives it, or "none" when it is asked for with NULL), and the next
+// character left in standard input.
+std::string entradaLida(ResultadoEntrada resultado, const std::string &entrada,
+                        const std::string &tamanho, int proximo)
+{
+    std::string texto = "outcome " + std::to_string(static_cast<int>(resultado));
+    if (resultado == ResultadoEntrada::LIDA)
+        texto += ", entry \"" + entrada + "\", length " + tamanho;
+    return texto + ", next " + std::to_string(proximo);
+}
+
+TEST(Entrada, EntradasEResto)
+{
+    const std::string longa(1000, 'q'); // the storage doubles five times
+    struct {
+        const char *nome;
+        std::string entrada;
+        std::string lida;           // the entry's text, up to a zero byte inside
+        size_t tamanho;             // its length, zero bytes included
+        ResultadoEntrada resultado; // the outcome
+        int proximo;                // next character left in standard input (EOF: none)
+    } casos[] = {
+        {"one word", "casa\n", "casa", 4, ResultadoEntrada::LIDA, '\n'},
+        {"after white space of every kind", "\n \t\v\f\rcasa resto", "casa", 4,
+         ResultadoEntrada::LIDA, ' '},
+        {"end of input right after it", "x", "x", 1, ResultadoEntrada::LIDA, EOF},
+        {"31 bytes: the first storage", std::string(31, 'a') + "\n", std::string(31, 'a'), 31,
+         ResultadoEntrada::LIDA, '\n'},
+        {"32 bytes: the first growth", std::string(32, 'b') + "\n", std::string(32, 'b'), 32,
+         ResultadoEntrada::LIDA, '\n'},
+        {"33 bytes", std::string(33, 'c') + "\t", std::string(33, 'c'), 33, ResultadoEntrada::LIDA,
+         '\t'},
+        {"1000 bytes", longa + " x", longa, 1000, ResultadoEntrada::LIDA, ' '},
+        {"zero byte inside", std::string("a\0b c", 5), "a", 3, ResultadoEntrada::LIDA, ' '},
+        {"high bytes are no white space", "\xbb\xe9\xa0z\n", "\xbb\xe9\xa0z", 4,
+         ResultadoEntrada::LIDA, '\n'},
+        {"empty input", "", "", 0, ResultadoEntrada::FIM, EOF},
+        {"white space alone", " \n\t\n", "", 0, ResultadoEntrada::FIM, EOF},
+    };
+    for (const auto &caso : casos) {
+        for (bool comTamanho : {true, false}) {
+            SCOPED_TRACE(std::string(caso.nome) + (comTamanho ? "" : ", no length asked"));
+            Resultado r = executa(
+                [comTamanho] {
+                    char *entrada = nullptr;
+                    size_t tamanho = 12345;
+                    ResultadoEntrada resultado =
+                        leEntrada(&entrada, comTamanho ? &tamanho : nullptr);
+                    std::string medido = comTamanho ? std::to_string(tamanho) : "none";
+                    std::string relato = entradaLida(resultado, entrada != nullptr ? entrada : "",
+                                                     medido, getchar());
+                    free(entrada);
+                    fprintf(stderr, "%s", relato.c_str());
+                    return 0;
+                },
+                caso.entrada);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.relato, entradaLida(caso.resultado, caso.lida,
+                                            comTamanho ? std::to_string(caso.tamanho) : "none",
+                                            caso.proximo));
+            EXPECT_EQ(r.saida, "");
+        }
+    }
+}
+
+// What a reading of leNumero gave: its outcome, the value where there is one, and the next
+// character left in standard input.
+std::string numeroLido(ResultadoNumero resultado, int valor, int proximo)
+{
+    std::string texto = "outcome " + std::to_string(static_cast<int>(resultado));
+    if (resultado == ResultadoNumero::LIDO || resultado == ResultadoNumero::FORA_DE_FAIXA)
+        texto += ", value " + std::to_string(valor);
+    return texto + ", next " + std::to_string(proximo);
+}
+
+TEST(Numero, EntradasEResto)
+{
+    struct {
+        const char *entrada;
+        ResultadoNumero resultado;
+        int valor;   // when read or out of range
+        int proximo; // next character left in standard input (EOF: none)
+    } casos[] = {
+        {"5\n", ResultadoNumero::LIDO, 5, '\n'},
+        {"\n\n  -1 7", ResultadoNumero::LIDO, -1, ' '},
+        {"+42\t", ResultadoNumero::LIDO, 42, '\t'},
+        {"2147483647\n", ResultadoNumero::LIDO, INT_MAX, '\n'},
+        {"-2147483648\n", ResultadoNumero::LIDO, INT_MIN, '\n'},
+        {"2147483648\n", ResultadoNumero::FORA_DE_FAIXA, INT_MAX, '\n'},
+        {"4294967296\n", ResultadoNumero::FORA_DE_FAIXA, INT_MAX, '\n'},
+        {"-2147483649\n", ResultadoNumero::FORA_DE_FAIXA, INT_MIN, '\n'},
+        {"99999999999999999999999999\n", ResultadoNumero::FORA_DE_FAIXA, INT_MAX, '\n'},
+        {"abc 5\n", ResultadoNumero::INVALIDO, 0, ' '},
+        {"5abc\n", ResultadoNumero::INVALIDO, 0, '\n'},
+        {"-\n", ResultadoNumero::INVALIDO, 0, '\n'},
+        {"+-3\n", ResultadoNumero::INVALIDO, 0, '\n'},
+        {"", ResultadoNumero::FIM, 0, EOF},
+        {" \n\t\n", ResultadoNumero::FIM, 0, EOF},
+        {"7", ResultadoNumero::LIDO, 7, EOF},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.entrada);
+        Resultado r = executa(
+            [] {
+                int valor = 0;
+                ResultadoNumero resultado = leNumero(&valor);
+                fprintf(stderr, "%s", numeroLido(resultado, valor, getchar()).c_str());
+                return 0;
+            },
+            caso.entrada);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.relato, numeroLido(caso.resultado, caso.valor, caso.proximo));
+        EXPECT_EQ(r.saida, "");
+    }
+}
+
+} // namespace

@@ -101,7 +101,7 @@ def pasta(dados, nome_configuracao):
 
 
 def comandos(dados, tipo, nome, extra):
-    """The commands, each (argv, environment, directory), that run one step of a preset."""
+    """The commands, each (step, argv, environment, directory), that run one step of a preset."""
     if tipo == "workflow":
         p = preset(dados, tipo, nome)
         lista = []
@@ -116,7 +116,7 @@ def comandos(dados, tipo, nome, extra):
                 argv.append("-D%s:%s=%s" % (chave, valor["type"], expande(valor["value"], nome)))
             else:
                 argv.append("-D%s=%s" % (chave, expande(valor, nome)))
-        return [(argv + extra, ambiente(p, nome), RAIZ)]
+        return [(tipo + " " + nome, argv + extra, ambiente(p, nome), RAIZ)]
     configuracao = p["configurePreset"]
     env_configuracao = ambiente(preset(dados, "configure", configuracao), configuracao)
     destino = pasta(dados, configuracao)
@@ -124,7 +124,7 @@ def comandos(dados, tipo, nome, extra):
         argv = ["cmake", "--build", destino]
         if p.get("targets"):
             argv += ["--target"] + list(p["targets"])
-        return [(argv + extra, env_configuracao, RAIZ)]
+        return [(tipo + " " + nome, argv + extra, env_configuracao, RAIZ)]
     if tipo == "test":
         argv = ["ctest"]
         if p.get("output", {}).get("outputOnFailure"):
@@ -132,11 +132,11 @@ def comandos(dados, tipo, nome, extra):
         env = dict(env_configuracao)
         for chave, valor in p.get("environment", {}).items():
             env[chave] = expande(valor, nome)
-        return [(argv + extra, env, destino)]
+        return [(tipo + " " + nome, argv + extra, env, destino)]
     argv = ["cpack"]
     for gerador in p.get("generators", []):
         argv += ["-G", gerador]
-    return [(argv + extra, env_configuracao, destino)]
+    return [(tipo + " " + nome, argv + extra, env_configuracao, destino)]
 
 
 def main():
@@ -155,8 +155,8 @@ def main():
         sys.exit(subprocess.run(argv + extra, cwd=RAIZ).returncode)
     with open(os.path.join(RAIZ, "CMakePresets.json")) as f:
         dados = json.load(f)
-    for argv, env, diretorio in comandos(dados, tipo, nome, extra):
-        print("preset %s %s: %s" % (tipo, nome, " ".join(argv)), flush=True)
+    for passo, argv, env, diretorio in comandos(dados, tipo, nome, extra):
+        print("preset %s: %s" % (passo, " ".join(argv)), flush=True)
         status = subprocess.run(argv, env=env, cwd=diretorio).returncode
         if status != 0:
             sys.exit(status)

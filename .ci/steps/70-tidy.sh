@@ -2,8 +2,8 @@
 # Runs clang-tidy with the checks of .clang-tidy over every C++ source under src/, tests/, fuzz/
 # and bench/ (.ci/sources.sh lists them; their headers come along through HeaderFilterRegex) and
 # fails on any finding. The compile database comes from the `tidy` preset, a clang++
-# configuration with every optional suite enabled, so each source is checked with the flags it
-# is really built with.
+# configuration with the tests (which compile the fuzz targets' sources too, for their replay)
+# and the benchmarks, so each source is checked with the flags it is really built with.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD

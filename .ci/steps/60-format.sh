@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Every C++ source and header under src/, tests/, fuzz/ and bench/ (.ci/sources.sh lists them)
-# must already be formatted as .clang-format says, by clang-format 14, the version CONTRIBUTING
-# names: another version formats some constructs differently. Prints what clang-format would
-# change and fails if anything would.
+# Every C++ source and header under src/, tests/, fuzz/, bench/ and cmake/ (.ci/sources.sh lists
+# them) must already be formatted as .clang-format says, by clang-format 14, the version
+# CONTRIBUTING names: another version formats some constructs differently. Prints what
+# clang-format would change and fails if anything would.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs clang-tidy with the checks of .clang-tidy over every C++ source under src/, tests/, fuzz/
-# and bench/ (.ci/sources.sh lists them; their headers come along through HeaderFilterRegex) and
-# fails on any finding. The compile database comes from the `tidy` preset, a clang++
+# Runs clang-tidy with the checks of .clang-tidy over every C++ source under src/, tests/, fuzz/,
+# bench/ and cmake/ (.ci/sources.sh lists them; their headers come along through
+# HeaderFilterRegex) and fails on any finding. The compile database comes from the `tidy` preset, a clang++
 # configuration with the tests (which compile the fuzz targets' sources too, for their replay)
 # and the benchmarks, so each source is checked with the flags it is really built with.
 set -euo pipefail

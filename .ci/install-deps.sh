@@ -31,8 +31,9 @@ done
 if ! installed libclang-rt-dev && offered libclang-rt-dev; then
   missing+=(libclang-rt-dev)
 fi
-# The format is clang-format 14's (60-format.sh): Debian 12 packages it as clang-format-14; a
-# release without it (Debian 13 has 17 and later) cannot run that step, which says so.
+# The format is clang-format 14's (60-format.sh): Debian 12 alone packages it, as
+# clang-format-14; on Debian 11 and 13, which have other versions only, that step stops and
+# says so.
 if ! installed clang-format-14 && offered clang-format-14; then
   missing+=(clang-format-14)
 fi

@@ -6,8 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-# clang-format-14 where the release packages it by that name (Debian 11 to 13), else a
-# clang-format that says it is version 14.
+# clang-format-14 where the release packages it by that name (Debian 12), else a clang-format
+# that says it is version 14.
 format=
 if command -v clang-format-14 >/dev/null; then
   format=clang-format-14

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the checks need, if any is missing,
-# on Debian 11, 12 and 13 alike: each release's default compilers, and two packages whose names
+# on Debian 11, 12 and 13 alike: each release's default compilers, and the packages whose names
 # differ between releases, chosen from what apt offers.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev python3 clang valgrind tmux
-  clang-format clang-tidy groff-base mandoc lintian file dpkg-dev strace debootstrap git)
+  clang-tidy groff-base mandoc lintian file dpkg-dev strace debootstrap git gcovr)
 
 installed() { # <package>: true if the package is installed
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
@@ -30,6 +30,12 @@ done
 # libclang-common-11-dev, a dependency of its own.
 if ! installed libclang-rt-dev && offered libclang-rt-dev; then
   missing+=(libclang-rt-dev)
+fi
+# The format is clang-format 14's (60-format.sh): Debian 12 alone packages it, as
+# clang-format-14; on Debian 11 and 13, which have other versions only, that step stops and
+# says so.
+if ! installed clang-format-14 && offered clang-format-14; then
+  missing+=(clang-format-14)
 fi
 # luit: Debian 11 has it in x11-utils, the later releases in a package of its own. Debian 12's
 # x11-utils still carries one, which the luit package would remove.

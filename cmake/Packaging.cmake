@@ -2,15 +2,20 @@
 # by `cpack -G DEB` from the install tree: /usr/bin/contavoc, /usr/share/man/man1/contavoc.1.gz
 # and, in /usr/share/doc/contavoc, the licence as copyright and changelog.Debian.gz; lintian's
 # overrides for the package in /usr/share/lintian/overrides/contavoc.
+#
+# The changelog and the overrides are the package's alone: they belong to the install component
+# `debian`, which a plain `cmake --install` leaves out (EXCLUDE_FROM_ALL) and which CPack installs
+# besides the rest (CPACK_INSTALL_CMAKE_PROJECTS below).
 include(GNUInstallDirs)
 
 # Installs source under the name `name` in destination, gzip-compressed as Debian installs
 # manual pages and changelogs; -n leaves the name and time out of the header, so the same
-# source always gives the same bytes. Without gzip the file is installed as it is.
+# source always gives the same bytes. Without gzip the file is installed as it is. Further
+# arguments go to install() (a component, say).
 find_program(CONTAVOC_GZIP gzip)
 function(contavoc_install_gzipped source name destination)
   if(NOT CONTAVOC_GZIP)
-    install(FILES ${source} DESTINATION ${destination} RENAME ${name})
+    install(FILES ${source} DESTINATION ${destination} RENAME ${name} ${ARGN})
     return()
   endif()
   set(dir ${PROJECT_BINARY_DIR}/gz/${destination})
@@ -23,7 +28,7 @@ function(contavoc_install_gzipped source name destination)
     VERBATIM)
   string(MAKE_C_IDENTIFIER "gz_${name}" target)
   add_custom_target(${target} ALL DEPENDS ${dir}/${name}.gz)
-  install(FILES ${dir}/${name}.gz DESTINATION ${destination})
+  install(FILES ${dir}/${name}.gz DESTINATION ${destination} ${ARGN})
 endfunction()
 
 contavoc_install_gzipped(${PROJECT_SOURCE_DIR}/contavoc.1 contavoc.1 ${CMAKE_INSTALL_MANDIR}/man1)
@@ -31,10 +36,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} 
 # The package's version has a Debian revision (-1), so the changelog goes by the name that
 # Debian gives the changelog of such a package.
 contavoc_install_gzipped(${PROJECT_SOURCE_DIR}/cmake/changelog.Debian changelog.Debian
-  ${CMAKE_INSTALL_DOCDIR})
+  ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 # Tags of lintian that do not apply to this package, each with its reason.
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/contavoc.lintian-overrides
-  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME contavoc)
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME contavoc
+  COMPONENT debian EXCLUDE_FROM_ALL)
 
 # A stripped install (the package's) also drops the compiler's identification, as Debian's
 # own packaging does: it is of no use at run time.
@@ -49,6 +55,11 @@ install(CODE "
   endif()")
 
 set(CPACK_GENERATOR DEB)
+# One package of two installs of this build: everything a plain install puts (ALL), then the
+# component `debian`.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+  "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/"
+  "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
 set(CPACK_PACKAGE_NAME contavoc)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "contavoc maintainers <contavoc@example.org>")

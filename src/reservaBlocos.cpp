@@ -23,13 +23,12 @@
 
 // Under valgrind's memcheck each reserve is a memory pool and each block one of its chunks: a
 // slab that holds blocks is then no heap block of its own, and a block the tree still points to
-// is reachable, not "possibly lost" through a pointer into the middle of its slab. Outside
-// valgrind the requests cost a few instructions; without the header, a compiler alone builds.
-#if defined(__has_include)
-#if __has_include(<valgrind/memcheck.h>)
+// is reachable, not "possibly lost" through a pointer into the middle of its slab. The requests
+// are compiled in when the build asks for them (CONTAVOC_VALGRIND, whose configuration requires
+// the header); outside valgrind they cost a few instructions.
+#ifdef CONTAVOC_VALGRIND
 #include <valgrind/memcheck.h>
 #define CONTAVOC_MEMCHECK 1
-#endif
 #endif
 
 /*

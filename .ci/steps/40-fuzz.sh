@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
-# Fuzzing: builds the libFuzzer targets with clang in build-fuzz (FUZZ_BUILD names another) and
-# runs both at once, each for FUZZ_SECONDS (default 60), on a copy of its seed corpus plus the
-# saved regressions, so nothing is written into the repository. Any crash, sanitizer report, leak
-# or broken check fails the step; the failing input is kept in build-fuzz/artefatos/<target>/
-# and printed in base64 so it can be taken from the log into fuzz/regressions/<target>/.
+# Fuzzing: builds the libFuzzer targets of the `fuzz` preset (clang, in build-fuzz) and runs both
+# at once, each for FUZZ_SECONDS (default 60), on a copy of its seed corpus plus the saved
+# regressions, so nothing is written into the repository. Any crash, sanitizer report, leak or
+# broken check fails the step; the failing input is kept in build-fuzz/artefatos/<target>/ and
+# printed in base64 so it can be taken from the log into fuzz/regressions/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 segundos=${FUZZ_SECONDS:-60}
-construcao=${FUZZ_BUILD:-build-fuzz}
+construcao=build-fuzz
 alvos=(arvore texto)
 
-CC=clang CXX=clang++ cmake -S . -B "$construcao" -DCONTAVOC_FUZZ=ON -DCONTAVOC_TESTS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$construcao" -j
+python3 .ci/preset.py configure fuzz >/dev/null
+python3 .ci/preset.py build fuzz
 
 trabalho=$(mktemp -d)
 trap 'rm -rf "$trabalho"' EXIT

@@ -9,7 +9,7 @@ set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/../.."
 root=$PWD
-out=build-package
+out=build-release # the `release` preset's build, whose package preset makes the .deb
 
 fail() {
   echo "package: $*" >&2
@@ -28,10 +28,11 @@ long=$(LC_ALL=C awk 'length($0) > 80 { print FILENAME ":" FNR ": " length($0) " 
 [ -z "$long" ] || fail "contavoc.1 has lines over 80 bytes:
 $long"
 
-cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DCONTAVOC_TESTS=OFF >/dev/null
-cmake --build "$out" -j >/dev/null
+python3 .ci/preset.py configure release >/dev/null
+python3 .ci/preset.py build release >/dev/null
 rm -f "$out"/contavoc_*.deb
-(cd "$out" && cpack -G DEB >cpack.log 2>&1) || { cat "$out/cpack.log" >&2; fail "cpack failed"; }
+python3 .ci/preset.py package release >"$out/cpack.log" 2>&1 ||
+  { cat "$out/cpack.log" >&2; fail "cpack failed"; }
 debs=("$root/$out"/contavoc_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one contavoc_*.deb in $out"
 deb=${debs[0]}

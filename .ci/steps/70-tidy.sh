@@ -1,25 +1,17 @@
 #!/usr/bin/env bash
-# Runs clang-tidy with the checks of .clang-tidy over every C++ source under src/, tests/, fuzz/
-# and bench/ (their headers come along through HeaderFilterRegex) and fails on any finding.
-# The compile database comes from a clang++ configuration of its own with every optional suite
-# enabled, so each source is checked with the flags it is really built with.
+# Runs clang-tidy with the checks of .clang-tidy over every C++ source under src/, tests/, fuzz/,
+# bench/ and cmake/ (.ci/sources.sh lists them; their headers come along through
+# HeaderFilterRegex) and fails on any finding. The compile database comes from the `tidy` preset, a clang++
+# configuration with the tests (which compile the fuzz targets' sources too, for their replay)
+# and the benchmarks, so each source is checked with the flags it is really built with.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 db=build-tidy
 
-options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-  -DCONTAVOC_TESTS=ON)
-[ -f fuzz/CMakeLists.txt ] && options+=(-DCONTAVOC_FUZZ=ON)
-[ -f bench/CMakeLists.txt ] && options+=(-DCONTAVOC_BENCH=ON)
-cmake -S . -B "$db" "${options[@]}" >/dev/null
+python3 .ci/preset.py configure tidy >/dev/null
 
-dirs=()
-for d in src tests fuzz bench; do
-  [ -d "$d" ] && dirs+=("$d")
-done
-mapfile -t sources < <(find "${dirs[@]}" -name 'build*' -prune -o -type f \
-  \( -name '*.cpp' -o -name '*.cc' \) -print | sort)
+mapfile -t sources < <(bash .ci/sources.sh)
 
 # Sources that no configuration compiles get the product's language and include path.
 mapfile -t known < <(python3 - "$db/compile_commands.json" "$root" <<'PY'

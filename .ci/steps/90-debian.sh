@@ -97,11 +97,15 @@ git -c safe.directory="$tree" archive --format=tar --prefix=contavoc/ "${snapsho
 
 # Runs a command as root in root <root>, with a user's clean environment, in process and mount
 # namespaces of their own: the root's /proc shows these processes alone, and no daemon (a tmux
-# server) outlives the command.
+# server) outlives the command. The caller's numbers of jobs go in with it, where set.
+jobs=()
+for variable in CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL; do
+  [ -z "${!variable:-}" ] || jobs+=("$variable=${!variable}")
+done
 in_root() { # <root> <command>
   unshare --pid --fork --kill-child --mount-proc="$1/proc" \
     chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root CI="${CI:-}" \
-    DEBIAN_FRONTEND=noninteractive /bin/sh -c "$2"
+    "${jobs[@]}" DEBIAN_FRONTEND=noninteractive /bin/sh -c "$2"
 }
 
 # Makes the cached root of <release> unless it is there: debootstrap's minimal root with g++,

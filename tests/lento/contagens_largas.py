@@ -45,8 +45,8 @@ def main():
         ("the listing entry", T.verbete(b"a", 0, total - 1)),
         ("the removal and the total after it", T.junta(T.REMOVIDO, T.menu(0, CARGAS))),
         ("the empty index after the removal", T.ARVORE_VAZIA),
-        # Comparisons of one file stay within int: the first load 2 per word but the first,
-        # every later one 2 per word.
+        # Comparisons of one file stay within int: the first load makes 2 for every word but
+        # the first, which goes into the empty tree, and every later load 2 for every word.
         ("the first load's comparisons", T.relatorio(2 * (PALAVRAS - 1))),
         ("a later load's comparisons", T.relatorio(2 * PALAVRAS)),
     ]

@@ -23,6 +23,10 @@ class Menu(T.Dialogo):
         for nome, entrada in casos:
             with self.subTest(nome):
                 self.sessao(entrada, junta(T.inicio(), T.opcao(0, 0)))
+        # A last line without its line end is still an entry; a terminal would take it only with
+        # Ctrl-D, which the typed-ahead terminal cannot send, so the pipes and the file alone.
+        with self.subTest("option 0, its line not ended"):
+            self.sessao(b"0", junta(T.inicio(), T.opcao(0, 0)), canais=T.CANAIS[:2])
 
     def test_linha_vazia_nao_responde(self):
         # Empty lines leave the menu waiting: one menu only, answered by the 2 typed later.
@@ -55,6 +59,10 @@ class Menu(T.Dialogo):
             with self.subTest(opcao=opcao):
                 self.sessao(opcao + b" 0\n",
                             junta(T.inicio(), T.opcao(0, 0), T.ARVORE_VAZIA, T.opcao(0, 0)))
+        with self.subTest("the last line not ended"):
+            self.sessao(b"2\n3 0",
+                        junta(T.inicio(), T.opcao(0, 0), T.ARVORE_VAZIA, T.opcao(0, 0),
+                              T.ARVORE_VAZIA, T.opcao(0, 0)), canais=T.CANAIS[:2])
 
     def test_limpar(self):
         # Option 4 erases the display and zeroes both counters, with no banner, on an empty and

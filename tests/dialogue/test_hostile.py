@@ -267,7 +267,9 @@ class Memoria(Hostil):
         T.confere(self, saida, r.transcricao())
         self.assertEqual(status, 0, "exit status")
         self.assertEqual(erros, b"", "nothing goes to the error stream")
-        folga = 64  # kB: a few pages of allocator slack, far below one lost copy of the text
+        # kB: the allocator's slack (a sanitized build's allocator maps its regions in steps of
+        # up to 128 kB), far below one lost copy of the text, which is some 600 kB a cycle.
+        folga = 256
         for campo in ("VmRSS", "VmHWM"):
             crescimento = medidas[100][campo] - medidas[10][campo]
             self.assertLessEqual(crescimento, folga, "%s grew from the 10th to the 100th cycle"

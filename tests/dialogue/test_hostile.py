@@ -267,8 +267,8 @@ class Memoria(Hostil):
         T.confere(self, saida, r.transcricao())
         self.assertEqual(status, 0, "exit status")
         self.assertEqual(erros, b"", "nothing goes to the error stream")
-        # kB: the allocator's slack (a sanitized build's allocator maps its regions in steps of
-        # up to 128 kB), far below one lost copy of the text, which is some 600 kB a cycle.
+        # kB: the allocator's slack (a sanitized build's allocator maps its regions in steps: 96 kB
+        # were seen once), far below one lost copy of the text, some 600 kB a cycle.
         folga = 256
         for campo in ("VmRSS", "VmHWM"):
             crescimento = medidas[100][campo] - medidas[10][campo]

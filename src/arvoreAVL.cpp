@@ -28,13 +28,6 @@ static Verbete *verbeteDoBloco(NoArvore *no)
     return reinterpret_cast<Verbete *>(no + 1);
 }
 
-// The text of the node's own record, read at its fixed place in the block: the same bytes as
-// no->verbete->termo, without the two loads that lead there (they dominate a descent).
-static const char *textoDoBloco(const NoArvore *no)
-{
-    return reinterpret_cast<const char *>(reinterpret_cast<const Verbete *>(no + 1) + 1);
-}
-
 // Bytes of the block of a word of letras letters.
 static size_t tamanhoDoBloco(size_t letras)
 {
@@ -310,35 +303,6 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
             cresceuDireita(caminho[passos], mudouAltura);
         else
             cresceuEsquerda(caminho[passos], mudouAltura);
-    }
-}
-
-void aqueceCaminhos(const NoArvore *raiz, const char *const palavras[], int quantas)
-{
-    uint64_t inicios[LOTE_CAMINHOS];         // each word's first 8 bytes, as its key offers them
-    const NoArvore *cursores[LOTE_CAMINHOS]; // the node each descent reads next
-    for (int i = 0; i < quantas; ++i) {
-        Chave chave = preparaChave(palavras[i]);
-        inicios[i] = inicioDaChave(&chave);
-        cursores[i] = raiz;
-    }
-    // Each round moves every descent one node down and asks for that node at once: the next
-    // round reads it, after the others of the batch have asked for theirs. The way is chosen by
-    // the first eight letters alone and without a branch: a branch guessed wrong would cost more
-    // than the step itself where the node is in the cache. A descent stays where a leaf ends it
-    // or where those letters equal the node's (there the walk only warms less than it could).
-    for (bool andando = true; andando;) {
-        andando = false;
-        for (int i = 0; i < quantas; ++i) {
-            const NoArvore *p = cursores[i];
-            uint64_t outro = inicioDoTexto(textoDoBloco(p));
-            const NoArvore *filhos[2] = {p->esq, p->dir};
-            const NoArvore *seguinte = filhos[inicios[i] > outro];
-            seguinte = inicios[i] == outro || seguinte == NULL ? p : seguinte;
-            __builtin_prefetch(seguinte);
-            andando |= seguinte != p;
-            cursores[i] = seguinte;
-        }
     }
 }
 

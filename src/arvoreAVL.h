@@ -28,6 +28,14 @@ struct NoArvore {
 // memory at 64 bytes a node; no path from the root holds more than ALTURA_MAXIMA + 1 nodes.
 constexpr int ALTURA_MAXIMA = 64;
 
+// The text of the node's own record, at its fixed place in the node's block, right behind the
+// node and the record, as the word key stores it (guardaTexto, chavePalavra.h): the same bytes as
+// no->verbete->termo, without the two loads that lead there (they dominate a descent).
+inline const char *textoDoBloco(const NoArvore *no)
+{
+    return reinterpret_cast<const char *>(reinterpret_cast<const Verbete *>(no + 1) + 1);
+}
+
 // Prints the tree's message for exhausted storage and ends the process with status 1.
 [[noreturn]] void semMemoria(void);
 
@@ -58,16 +66,6 @@ NoArvore *rotacaoDireita(NoArvore *no);
 // *mudouAltura: 1 if the subtree grew one level. *comparacoes: raised by 1 for each node where
 // the word goes left, by 2 where it goes right or is found. Out of memory: semMemoria.
 void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes);
-
-// Most words that aqueceCaminhos takes at once.
-constexpr int LOTE_CAMINHOS = 16;
-
-// Reads the nodes that the descents of palavras[0..quantas) (1 <= quantas <= LOTE_CAMINHOS) from
-// raiz, a tree that is not empty, pass: all the descents in step, one level a round, so that
-// their waits for memory overlap and the insertions that follow find their paths in the caches.
-// Changes nothing, counts nothing. Where a word's first eight letters equal a node's, its walk
-// stops there (it warms less, never anything else).
-void aqueceCaminhos(const NoArvore *raiz, const char *const palavras[], int quantas);
 
 // Rebalance a node that already leaned to the side that has just grown; both set *mudouAltura
 // to 0 and return the new top of the subtree.

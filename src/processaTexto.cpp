@@ -1,43 +1,23 @@
 #include "processaTexto.h"
 
-#include "lotes.h"
+#include "palavra.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-void consome(const char *palavra, NoArvore **raiz, Cronometro *cronometro, int *comparacoes)
+void consome(Lotes *lotes, NoArvore **raiz, Cronometro *cronometro, int *comparacoes)
 {
-    int mudouAltura = 0;
     marcaRelogio(&cronometro->inicio);
-    insereAVL(raiz, palavra, &mudouAltura, comparacoes);
+    insereLote(lotes, raiz, comparacoes);
     marcaRelogio(&cronometro->fim);
     atualizaTempo(cronometro);
+    anotaLote(lotes, cronometro);
 }
 
 // The letters of the POSIX locale: A-Z and a-z, nothing else.
 static bool ehLetra(unsigned char c)
 {
     return static_cast<unsigned char>((c | 0x20) - 'a') < 26;
-}
-
-// Inserts the words of the batch in *lotes, in order, between one pair of marks of the
-// stopwatch that also brackets the walk warming their paths where the batch is warmed; adds the
-// interval to the stopwatch and notes it in *lotes, which it leaves empty. *mudouAltura takes
-// the insertions' height reports, which nothing reads: a flag of the caller's, so that this
-// frame, taken once a batch, holds nothing whose address is taken (a sanitizer's check of the
-// stack would otherwise give it fresh storage at every call).
-static void entregaLote(Lotes *lotes, NoArvore **raiz, Cronometro *cronometro, int *comparacoes,
-                        int *mudouAltura)
-{
-    bool aquece = aqueceLote(lotes) && *raiz != NULL; // a walk needs a tree
-    marcaRelogio(&cronometro->inicio);
-    if (aquece)
-        aqueceCaminhos(*raiz, lotes->palavras, lotes->guardadas);
-    for (int i = 0; i < lotes->guardadas; ++i)
-        insereAVL(raiz, lotes->palavras[i], mudouAltura, comparacoes);
-    marcaRelogio(&cronometro->fim);
-    atualizaTempo(cronometro);
-    anotaLote(lotes, cronometro);
 }
 
 int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, int *comparacoes)
@@ -48,11 +28,10 @@ int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, in
     }
 
     // A word is a run of letters, lower-cased, of which the first TAMANHO_MAXIMO_PALAVRA are
-    // kept; every other byte ends it, and so does the text's zero byte. Where the finished word
-    // goes, now on its own or later in a batch, lotes decides.
+    // kept; every other byte ends it, and so does the text's zero byte. It waits in its row of
+    // the batch until the batch is full or the text ends.
     Lotes lotes;
     iniciaLotes(&lotes);
-    int mudouAltura = 0;                // the height reports of the batches' insertions
     char *palavra = linhaLivre(&lotes); // the word being collected
     int letras = 0;                     // letters collected for it
     int palavras = 0;                   // words finished
@@ -66,16 +45,13 @@ int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, in
             palavra[letras] = '\0';
             letras = 0;
             ++palavras;
-            Destino destino = guardaPalavra(&lotes);
-            if (destino == ENTREGA_AVULSA)
-                consome(palavra, raiz, cronometro, comparacoes);
-            else if (destino == ENTREGA_LOTE)
-                entregaLote(&lotes, raiz, cronometro, comparacoes, &mudouAltura);
+            if (guardaPalavra(&lotes))
+                consome(&lotes, raiz, cronometro, comparacoes);
             palavra = linhaLivre(&lotes);
         }
         if (*p == '\0') {
             if (lotes.guardadas > 0)
-                entregaLote(&lotes, raiz, cronometro, comparacoes, &mudouAltura);
+                consome(&lotes, raiz, cronometro, comparacoes);
             return palavras;
         }
     }

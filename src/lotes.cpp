@@ -93,12 +93,11 @@ uint32_t aqueceCaminhos(NoArvore *raiz, const char *const palavras[], int quanta
 }
 
 /*
- * A warmed batch: the walk in step of all its words, and then, in order, a word found has its
- * count raised at the node the walk found and adds the walk's cost; a word not found is inserted
- * by insereAVL, which finds it after all if an earlier word of the batch brought it. A found
- * word's node stays its word's through any insertion (a rotation moves nodes, never records),
- * but its path may change: after an insertion the words still to come that were found are
- * walked again, for their costs alone.
+ * A warmed batch: the walk in step of all its words; then, up to the first word that the walk
+ * did not find, each word has its count raised at the node the walk found and adds the walk's
+ * cost, since until a word is added the tree's shape, and so every path, stays as the walk saw
+ * it. From that word on, insertion may rotate the nodes on the paths of the words after it, so
+ * they go in through insereAVL, down paths the walk has warmed.
  */
 void insereLote(const Lotes *lotes, NoArvore **raiz, int *comparacoes)
 {
@@ -114,22 +113,13 @@ void insereLote(const Lotes *lotes, NoArvore **raiz, int *comparacoes)
     int custos[LOTE_CAMINHOS];    // and its comparisons
     uint32_t todas = (uint32_t{1} << quantas) - 1;
     uint32_t achadas = aqueceCaminhos(*raiz, lotes->palavras, quantas, todas, nos, custos);
-    bool mudou = false; // the tree changed since the costs in custos were found
-    for (int i = 0; i < quantas; ++i) {
-        uint32_t bit = uint32_t{1} << i;
-        if ((achadas & bit) == 0) {
-            insereAVL(raiz, lotes->palavras[i], &mudouAltura, comparacoes);
-            mudou = true;
-            continue;
-        }
-        if (mudou) {
-            uint32_t restantes = achadas & ~(bit - 1); // this word and the found ones after it
-            aqueceCaminhos(*raiz, lotes->palavras, quantas, restantes, nos, custos);
-            mudou = false;
-        }
+    int i = 0;
+    for (; i < quantas && (achadas >> i & 1) != 0; ++i) {
         nos[i]->verbete->repeticoes += 1;
         *comparacoes += custos[i];
     }
+    for (; i < quantas; ++i)
+        insereAVL(raiz, lotes->palavras[i], &mudouAltura, comparacoes);
 }
 
 void anotaLote(Lotes *lotes, const Cronometro *cronometro)

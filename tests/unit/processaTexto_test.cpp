@@ -31,6 +31,17 @@ std::string todosOsBytes()
     return bytes;
 }
 
+// "ab" behind every byte value that is not a letter, from 1 to 255: 203 words, all alike, in a
+// text long enough for the scanner's wide pieces, whose letter test meets every byte value.
+std::string separadoresEntreLetras()
+{
+    std::string texto;
+    for (int c = 1; c < 256; ++c)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            texto += "ab" + std::string(1, static_cast<char>(c));
+    return texto;
+}
+
 TEST(Scanner, PalavrasDoTexto)
 {
     // clang-format off
@@ -53,6 +64,11 @@ TEST(Scanner, PalavrasDoTexto)
         {"every byte value", todosOsBytes(), 2, 2, {{"abcdefghijklmnopqrst", 1}},
          "abcdefghijklmnopqrst="},
         {"CR LF lines", "linha\r\nlinha\r\n", 2, 2, {{"linha", 1}}, "linha="},
+        {"every separator between letters", separadoresEntreLetras(), 203, 404, {{"ab", 202}},
+         "ab="},
+        {"letters' neighbours in a long text", "a@b[c`d{e/f:g                                   ",
+         7, 28, {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}, {"e", 0}, {"f", 0}, {"g", 0}},
+         "((a= b= c=) d= (e= f= g=))"},
         {"comparisons add up", "m f t c h k", 6, 13,
          {{"c", 0}, {"f", 0}, {"h", 0}, {"k", 0}, {"m", 0}, {"t", 0}},
          "((c= f< .) h= (k= m= t=))"},

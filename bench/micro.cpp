@@ -1,5 +1,6 @@
 // Micro-benchmarks of the two hot paths of loading a file: insertion into the word tree
-// (repeats of known words, as in prose, and a stream of new words) and the scanner.
+// (repeats of known words, as in prose, and a stream of new words) and the scanner with its
+// batches.
 #include "arvoreAVL.h"
 #include "marcaRelogio.h"
 #include "processaTexto.h"
@@ -31,16 +32,24 @@ std::vector<std::string> palavrasAleatorias(size_t quantas)
     return palavras;
 }
 
+// A tree of the words inserted in order; their comparisons go to *comparacoes.
+NoArvore *arvoreDas(const std::vector<std::string> &palavras, int *comparacoes)
+{
+    NoArvore *raiz;
+    criaArvoreAVL(&raiz);
+    int mudouAltura = 0;
+    for (const std::string &p : palavras)
+        insereAVL(&raiz, p.c_str(), &mudouAltura, comparacoes);
+    return raiz;
+}
+
 // Repeats: a tree of range(0) distinct words, then every insertion finds its word.
 void BM_InsereRepetida(benchmark::State &state)
 {
     std::vector<std::string> palavras = palavrasAleatorias(static_cast<size_t>(state.range(0)));
-    NoArvore *raiz;
-    criaArvoreAVL(&raiz);
     int mudouAltura = 0;
     int comparacoes = 0;
-    for (const std::string &p : palavras)
-        insereAVL(&raiz, p.c_str(), &mudouAltura, &comparacoes);
+    NoArvore *raiz = arvoreDas(palavras, &comparacoes);
     size_t i = 0;
     while (state.KeepRunning()) {
         insereAVL(&raiz, palavras[i].c_str(), &mudouAltura, &comparacoes);
@@ -57,12 +66,9 @@ void BM_InsereNovas(benchmark::State &state)
 {
     std::vector<std::string> palavras = palavrasAleatorias(static_cast<size_t>(state.range(0)));
     while (state.KeepRunning()) {
-        NoArvore *raiz;
-        criaArvoreAVL(&raiz);
-        int mudouAltura = 0;
         int comparacoes = 0;
-        for (const std::string &p : palavras)
-            insereAVL(&raiz, p.c_str(), &mudouAltura, &comparacoes);
+        NoArvore *raiz = arvoreDas(palavras, &comparacoes);
+        benchmark::DoNotOptimize(comparacoes);
         state.PauseTiming();
         desalocaAVL(raiz);
         state.ResumeTiming();
@@ -110,7 +116,7 @@ void BM_ScannerPalavrasLongas(benchmark::State &state)
 }
 BENCHMARK(BM_ScannerPalavrasLongas);
 
-// Prose-like: short words of a small vocabulary, each with its two clock marks.
+// Prose-like: short words of a small vocabulary, in batches of 16 between two clock marks.
 void BM_ScannerPalavrasCurtas(benchmark::State &state)
 {
     escaneia(state, repete("And God said, Let there be light: and there was light.\n", MEGA));

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Whole-process benchmark: contavoc against batching forced off, the std::map counter and the pipeline.
+"""Whole-process benchmark: contavoc against batching forced off, the std::map and hash-map counters and the pipeline.
 
 Usage: bench/run.py [PROSE_TEXT] [--text NAME]... [--runs N] [--build DIR] [--cpu N]
 
 Builds the project in Release with the benchmarks, writes the family of synthetic texts from fixed
-seeds into the build folder (TEXTS below), checks once per text that the four contenders count
+seeds into the build folder (TEXTS below), checks once per text that the five contenders count
 the same words, then times them in alternating rounds (each round runs every contender once, in
 rotating order) and prints the medians, the ratios (medians over the rounds of the ratios within
 a round) and the peak resident memory as one Markdown table. --text picks members of the family
@@ -13,9 +13,10 @@ prose of at most 8388608 bytes.
 
 contavoc runs a scripted session: load the text (ten texts for a session row), list the whole
 index with a page size that never pauses, leave. "batching off" is the same program built with
-CONTAVOC_SEM_LOTES, which hands every word to the tree on its own. The std::map counter takes the
-same files; the pipeline reads them one after the other. The peak memory of the pipeline is that of its
-largest process.
+CONTAVOC_SEM_LOTES, which hands every word to the tree on its own, between marks of its own. The
+std::map and hash-map counters (bench/contaMapa.cpp, bench/contaHash.cpp: one fread a file, an
+inline letter test, printf) take the same files; the pipeline reads them one after the other. The
+peak memory of the pipeline is that of its largest process.
 
 Every timed process runs pinned to one CPU (taskset -c, --cpu; CPU 1 by default, which any machine
 of two or more cores has, and which is less often the one that serves the interrupts than CPU 0),
@@ -79,7 +80,7 @@ def confereProsa(caminho):
 def constroi(pasta):
     passos = [["cmake", "-S", RAIZ, "-B", pasta, "-DCMAKE_BUILD_TYPE=Release",
                "-DCONTAVOC_BENCH=ON", "-DCONTAVOC_TESTS=OFF"],
-              ["cmake", "--build", pasta, "-j"]]
+              ["cmake", "--build", pasta]]  # CMAKE_BUILD_PARALLEL_LEVEL sets the jobs
     for passo in passos:
         subprocess.run(passo, check=True, stdout=subprocess.DEVNULL)
 
@@ -121,6 +122,7 @@ def contendores(pasta, nome, textos):
         ("contavoc", [os.path.join(pasta, "contavoc")], sessao),
         ("batching off", [os.path.join(pasta, "bench", "contavoc_sem_lotes")], sessao),
         ("std::map", [os.path.join(pasta, "bench", "contaMapa")] + textos, None),
+        ("hash map", [os.path.join(pasta, "bench", "contaHash")] + textos, None),
         ("pipeline", ["sh", "-c", ambiente_c + PIPELINE.format(f=nomes)], None),
     ]
 
@@ -142,7 +144,7 @@ def contagens(nome, saida):
     if nome in ("contavoc", "batching off"):
         pares = re.findall(rb'Palavra: "([a-z]+)"\n\xbb*Repeticoes: \[(\d+)\]', saida)
         return {p: int(n) + 1 for p, n in pares}
-    if nome == "std::map":
+    if nome in ("std::map", "hash map"):
         return {p: int(n) for p, n in (l.split(b" ") for l in saida.splitlines())}
     pares = (l.split() for l in saida.splitlines())
     return {p[1]: int(p[0]) for p in pares if len(p) == 2}
@@ -204,22 +206,22 @@ def main():
 
     print(f"{opcoes.runs} alternating rounds pinned to CPU {opcoes.cpu}: medians of wall time, "
           "medians of the ratios within a round; peak RSS of the largest process\n")
-    print("| text | words (distinct) | contavoc | batching off | std::map | pipeline "
-          "| contavoc/off | contavoc/map | contavoc/pipeline "
-          "| RSS contavoc | RSS off | RSS map | RSS pipeline |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    print("| text | words (distinct) | contavoc | batching off | std::map | hash map | pipeline "
+          "| contavoc/off | contavoc/map | contavoc/hash | contavoc/pipeline "
+          "| RSS contavoc | RSS off | RSS map | RSS hash | RSS pipeline |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     for nome in escolhidos:
         rotulo, receita = TEXTS[nome]
         lista = contendores(opcoes.build, nome, arquivos(opcoes.build, receita, prosa))
         distintas, palavras = confere(lista)
         tempos, rss = mede(opcoes.build, lista, opcoes.runs, opcoes.cpu)
-        c, o, m, p = (statistics.median(tempos[n])
-                      for n in ("contavoc", "batching off", "std::map", "pipeline"))
-        razoes = [razao(tempos, "contavoc", n) for n in ("batching off", "std::map", "pipeline")]
+        outros = ("batching off", "std::map", "hash map", "pipeline")
+        medianas = " | ".join(f"{statistics.median(tempos[n]):.3f} s"
+                              for n in ("contavoc",) + outros)
+        razoes = [razao(tempos, "contavoc", n) for n in outros]
         memorias = " | ".join(f"{rss[n] / 1024:.1f} MiB" for n, _, _ in lista)
-        print(f"| {rotulo} | {palavras} ({distintas}) | {c:.3f} s | {o:.3f} s | {m:.3f} s "
-              f"| {p:.3f} s | {razoes[0]:.3f} | {razoes[1]:.2f} | {razoes[2]:.2f} | {memorias} |",
-              flush=True)
+        print(f"| {rotulo} | {palavras} ({distintas}) | {medianas} | {razoes[0]:.3f} "
+              f"| {razoes[1]:.2f} | {razoes[2]:.2f} | {razoes[3]:.2f} | {memorias} |", flush=True)
 
 
 if __name__ == "__main__":

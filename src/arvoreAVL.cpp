@@ -268,35 +268,6 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
     }
 }
 
-void aqueceCaminhos(const NoArvore *raiz, const char *const palavras[], int quantas)
-{
-    uint64_t inicios[LOTE_CAMINHOS];         // each word's first 8 bytes, as its key offers them
-    const NoArvore *cursores[LOTE_CAMINHOS]; // the node each descent reads next
-    for (int i = 0; i < quantas; ++i) {
-        Chave chave = preparaChave(palavras[i]);
-        inicios[i] = inicioDaChave(&chave);
-        cursores[i] = raiz;
-    }
-    // Each round moves every descent one node down and asks for that node at once: the next
-    // round reads it, after the others of the batch have asked for theirs. The way is chosen by
-    // the first eight letters alone and without a branch: a branch guessed wrong would cost more
-    // than the step itself where the node is in the cache. A descent stays where a leaf ends it
-    // or where those letters equal the node's (there the walk only warms less than it could).
-    for (bool andando = true; andando;) {
-        andando = false;
-        for (int i = 0; i < quantas; ++i) {
-            const NoArvore *p = cursores[i];
-            uint64_t outro = inicioDoTexto(textoDoBloco(p));
-            const NoArvore *filhos[2] = {p->esq, p->dir};
-            const NoArvore *seguinte = filhos[inicios[i] > outro];
-            seguinte = inicios[i] == outro || seguinte == NULL ? p : seguinte;
-            __builtin_prefetch(seguinte);
-            andando |= seguinte != p;
-            cursores[i] = seguinte;
-        }
-    }
-}
-
 /*
  * P leaned right and its left subtree shrank.
  *

@@ -54,16 +54,6 @@ NoArvore *rotacaoDireita(NoArvore *no);
 // the word goes left, by 2 where it goes right or is found. Out of memory: semMemoria.
 void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes);
 
-// Most words that aqueceCaminhos takes at once.
-constexpr int LOTE_CAMINHOS = 16;
-
-// Reads the nodes that the descents of palavras[0..quantas) (1 <= quantas <= LOTE_CAMINHOS) from
-// raiz, a tree that is not empty, pass: all the descents in step, one level a round, so that
-// their waits for memory overlap and the insertions that follow find their paths in the caches.
-// Changes nothing, counts nothing. Where a word's first eight letters equal a node's, its walk
-// stops there (it warms less, never anything else).
-void aqueceCaminhos(const NoArvore *raiz, const char *const palavras[], int quantas);
-
 // Rebalance a node that already leaned to the side that has just grown; both set *mudouAltura
 // to 0 and return the new top of the subtree.
 NoArvore *BalancearEsquerda(NoArvore *no, int *mudouAltura);

@@ -1,11 +1,18 @@
 #include "lotes.h"
 
+#include "blocoDoNo.h"
+#include "chavePalavra.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 void iniciaLotes(Lotes *lotes)
 {
     for (int i = 0; i < LOTE_CAMINHOS; ++i)
         lotes->palavras[i] = lotes->linhas[i];
     lotes->guardadas = 0;
-    lotes->modo = AVULSAS;
+    lotes->modo = SIMPLES;
     lotes->restam = PALAVRAS_ENTRE_ENSAIOS;
     lotes->espera = PALAVRAS_ENTRE_ENSAIOS;
     lotes->tempoAquecidos = 0;
@@ -27,20 +34,104 @@ bool aqueceLote(const Lotes *lotes)
     return lotes->modo == AQUECIDAS || (lotes->modo == ENSAIO && lotes->restam % 2 == 0);
 }
 
-// Microseconds from the mark inicio to the mark fim.
-static long intervalo(const Cronometro *cronometro)
+// The child of no on the side of a word that sorts after its word (depois) or before, read at an
+// offset computed by arithmetic: a choice the compiler may not make into a branch.
+static inline NoArvore *filhoPara(const NoArvore *no, bool depois)
 {
-    return (cronometro->fim.tv_sec - cronometro->inicio.tv_sec) * 1000000L +
-           (cronometro->fim.tv_usec - cronometro->inicio.tv_usec);
+    constexpr size_t ESQ = offsetof(NoArvore, esq);
+    constexpr size_t DIR = offsetof(NoArvore, dir);
+    const char *campo = reinterpret_cast<const char *>(no) + ESQ + (DIR - ESQ) * depois;
+    NoArvore *filho;
+    memcpy(&filho, campo, sizeof filho);
+    return filho;
+}
+
+/*
+ * The rounds visit every word of the batch, so that no step waits for the one before it, and
+ * the way, the cost and the end are chosen by arithmetic, so that no level waits on a branch
+ * guessed wrong. The first eight bytes decide nearly every node; the whole comparison runs only
+ * where they are equal, and not even there for a word of fewer than eight letters, whose first
+ * eight bytes hold its zero byte.
+ */
+uint32_t aqueceCaminhos(NoArvore *raiz, const char *const palavras[], int quantas,
+                        uint32_t procuradas, NoArvore *nos[], int custos[])
+{
+    Chave chaves[LOTE_CAMINHOS];     // the words' keys
+    uint64_t inicios[LOTE_CAMINHOS]; // their first eight bytes
+    uint8_t andando[LOTE_CAMINHOS];  // 1 while the search of the word is under way
+    for (int i = 0; i < quantas; ++i) {
+        chaves[i] = preparaChave(palavras[i]);
+        inicios[i] = inicioDaChave(&chaves[i]);
+        nos[i] = raiz;
+        custos[i] = 0;
+        andando[i] = static_cast<uint8_t>((procuradas >> i) & 1);
+    }
+    uint32_t achadas = 0; // searches that ended at their word
+    for (bool algum = procuradas != 0; algum;) {
+        // One round: every word of the batch one node down, or staying where its search ended.
+        // The steps of a round depend on nothing of one another, so the processor overlaps
+        // them; an ended search only repeats its last step, at no cost and with no effect.
+        algum = false;
+        for (int i = 0; i < quantas; ++i) {
+            NoArvore *p = nos[i];
+            uint64_t outro = inicioDoTexto(textoDoBloco(p));
+            int ordem = static_cast<int>(inicios[i] > outro) - static_cast<int>(inicios[i] < outro);
+            if (__builtin_expect(ordem == 0 && chaves[i].tamanho >= 8 && andando[i], 0))
+                ordem = comparaChave(&chaves[i], textoDoBloco(p));
+            NoArvore *filho = filhoPara(p, ordem > 0);
+            unsigned ativa = andando[i];
+            bool fim = ordem == 0 || filho == NULL;
+            custos[i] += static_cast<int>(ativa * (1 + (ordem >= 0)));
+            achadas |= static_cast<uint32_t>(ativa & (ordem == 0)) << i;
+            NoArvore *seguinte = fim ? p : filho;
+            __builtin_prefetch(seguinte);
+            nos[i] = seguinte;
+            andando[i] = static_cast<uint8_t>(ativa & !fim);
+            algum |= andando[i] != 0;
+        }
+    }
+    return achadas;
+}
+
+/*
+ * A warmed batch: the walk in step of all its words; then, up to the first word that the walk
+ * did not find, each word has its count raised at the node the walk found and adds the walk's
+ * cost, since until a word is added the tree's shape, and so every path, stays as the walk saw
+ * it. From that word on, insertion may rotate the nodes on the paths of the words after it, so
+ * they go in through insereAVL, down paths the walk has warmed.
+ */
+void insereLote(const Lotes *lotes, NoArvore **raiz, int *comparacoes)
+{
+    static_assert(LOTE_CAMINHOS < 32, "a batch's words are bits of a 32-bit mask");
+    int quantas = lotes->guardadas;
+    int mudouAltura = 0; // the insertions' height reports, which nothing reads
+    if (!aqueceLote(lotes) || *raiz == NULL) {
+        for (int i = 0; i < quantas; ++i)
+            insereAVL(raiz, lotes->palavras[i], &mudouAltura, comparacoes);
+        return;
+    }
+    NoArvore *nos[LOTE_CAMINHOS]; // where each word's walk ended
+    int custos[LOTE_CAMINHOS];    // and its comparisons
+    uint32_t todas = (uint32_t{1} << quantas) - 1;
+    uint32_t achadas = aqueceCaminhos(*raiz, lotes->palavras, quantas, todas, nos, custos);
+    int i = 0;
+    for (; i < quantas && (achadas >> i & 1) != 0; ++i) {
+        nos[i]->verbete->repeticoes += 1;
+        *comparacoes += custos[i];
+    }
+    for (; i < quantas; ++i)
+        insereAVL(raiz, lotes->palavras[i], &mudouAltura, comparacoes);
 }
 
 void anotaLote(Lotes *lotes, const Cronometro *cronometro)
 {
     if (lotes->modo == ENSAIO) {
-        (aqueceLote(lotes) ? lotes->tempoAquecidos : lotes->tempoSimples) += intervalo(cronometro);
+        timeval intervalo = intervaloMarcas(cronometro);
+        long microssegundos = intervalo.tv_sec * 1000000L + intervalo.tv_usec;
+        (aqueceLote(lotes) ? lotes->tempoAquecidos : lotes->tempoSimples) += microssegundos;
         if (--lotes->restam == 0) {
             bool paga = aquecimentoPaga(lotes->tempoAquecidos, lotes->tempoSimples);
-            lotes->modo = paga ? AQUECIDAS : AVULSAS;
+            lotes->modo = paga ? AQUECIDAS : SIMPLES;
             lotes->restam = paga ? PALAVRAS_ENTRE_ENSAIOS : lotes->espera;
             lotes->espera =
                 paga ? PALAVRAS_ENTRE_ENSAIOS
@@ -48,7 +139,7 @@ void anotaLote(Lotes *lotes, const Cronometro *cronometro)
         }
     } else {
         lotes->restam -= lotes->guardadas;
-        if (lotes->restam <= 0)
+        if (LOTES_LIGADOS && lotes->restam <= 0)
             comecaEnsaio(lotes);
     }
     lotes->guardadas = 0;

@@ -1,15 +1,20 @@
 #include "processaTexto.h"
 
 #include "falhas.h"
-#include "lotes.h"
+#include "palavra.h"
 
-void consome(const char *palavra, NoArvore **raiz, Cronometro *cronometro, int *comparacoes)
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+void consome(Lotes *lotes, NoArvore **raiz, Cronometro *cronometro, int *comparacoes)
 {
-    int mudouAltura = 0;
     marcaRelogio(&cronometro->inicio);
-    insereAVL(raiz, palavra, &mudouAltura, comparacoes);
+    insereLote(lotes, raiz, comparacoes);
     marcaRelogio(&cronometro->fim);
     atualizaTempo(cronometro);
+    anotaLote(lotes, cronometro);
 }
 
 // The letters of the POSIX locale: A-Z and a-z, nothing else.
@@ -18,24 +23,59 @@ static bool ehLetra(unsigned char c)
     return static_cast<unsigned char>((c | 0x20) - 'a') < 26;
 }
 
-// Inserts the words of the batch in *lotes, in order, between one pair of marks of the
-// stopwatch that also brackets the walk warming their paths where the batch is warmed; adds the
-// interval to the stopwatch and notes it in *lotes, which it leaves empty. *mudouAltura takes
-// the insertions' height reports, which nothing reads: a flag of the caller's, so that this
-// frame, taken once a batch, holds nothing whose address is taken (a sanitizer's check of the
-// stack would otherwise give it fresh storage at every call).
-static void entregaLote(Lotes *lotes, NoArvore **raiz, Cronometro *cronometro, int *comparacoes,
-                        int *mudouAltura)
+/*
+ * The scanner takes the text sixteen bytes at a time where the machine can (SSE2, the base of
+ * x86-64): a piece's letters become the bits of a mask, and the next letter, or the next byte
+ * that is not one, is the mask's lowest bit, found without a branch on any byte. Elsewhere, and
+ * for the last bytes of a text, it goes a byte at a time. Both ways read no byte past the end.
+ */
+#ifdef __SSE2__
+// Bit i set where the byte i of the 16 at p is a letter.
+static unsigned letrasDoPedaco(const unsigned char *p)
 {
-    bool aquece = aqueceLote(lotes) && *raiz != NULL; // a walk needs a tree
-    marcaRelogio(&cronometro->inicio);
-    if (aquece)
-        aqueceCaminhos(*raiz, lotes->palavras, lotes->guardadas);
-    for (int i = 0; i < lotes->guardadas; ++i)
-        insereAVL(raiz, lotes->palavras[i], mudouAltura, comparacoes);
-    marcaRelogio(&cronometro->fim);
-    atualizaTempo(cronometro);
-    anotaLote(lotes, cronometro);
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    // (byte | 0x20) - 'a' below 26, unsigned, is a letter; shifted by -128 the test is signed.
+    __m128i desde = _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    __m128i letras = _mm_cmplt_epi8(_mm_xor_si128(desde, _mm_set1_epi8(static_cast<char>(0x80))),
+                                    _mm_set1_epi8(static_cast<char>(26 - 128)));
+    return static_cast<unsigned>(_mm_movemask_epi8(letras));
+}
+#endif
+
+// The first byte from p on, before fim, that is a letter (letra) or not; fim when there is none.
+static const unsigned char *procura(const unsigned char *p, const unsigned char *fim, bool letra)
+{
+#ifdef __SSE2__
+    for (; fim - p >= 16; p += 16) {
+        unsigned achados = letrasDoPedaco(p) ^ (letra ? 0u : 0xFFFFu);
+        if (achados != 0)
+            return p + __builtin_ctz(achados);
+    }
+#endif
+    while (p < fim && ehLetra(*p) != letra)
+        ++p;
+    return p;
+}
+
+// Writes the first letras letters at p into linha, lower-cased, and a zero byte behind them; fim
+// ends the text. The row may take LARGURA_LINHA bytes.
+static void copiaPalavra(char *linha, const unsigned char *p, int letras, const unsigned char *fim)
+{
+#ifdef __SSE2__
+    static_assert(LARGURA_LINHA >= 32, "a row takes two pieces");
+    if (fim - p >= 32) { // letters only are kept, so every byte may take the lower-case bit
+        __m128i caixa = _mm_set1_epi8(0x20);
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(linha), _mm_or_si128(a, caixa));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(linha + 16), _mm_or_si128(b, caixa));
+        linha[letras] = '\0';
+        return;
+    }
+#endif
+    for (int i = 0; i < letras; ++i)
+        linha[i] = static_cast<char>(p[i] | 0x20);
+    linha[letras] = '\0';
 }
 
 int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, int *comparacoes)
@@ -44,35 +84,29 @@ int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, in
         semTexto();
 
     // A word is a run of letters, lower-cased, of which the first TAMANHO_MAXIMO_PALAVRA are
-    // kept; every other byte ends it, and so does the text's zero byte. Where the finished word
-    // goes, now on its own or later in a batch, lotes decides.
+    // kept; every other byte ends it, and so does the text's zero byte. It waits in its row of
+    // the batch until the batch is full or the text ends.
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(texto);
+    const unsigned char *fim = p + strlen(texto);
     Lotes lotes;
     iniciaLotes(&lotes);
-    int mudouAltura = 0;                // the height reports of the batches' insertions
-    char *palavra = linhaLivre(&lotes); // the word being collected
-    int letras = 0;                     // letters collected for it
-    int palavras = 0;                   // words finished
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(texto);; ++p) {
-        if (ehLetra(*p)) {
-            if (letras < TAMANHO_MAXIMO_PALAVRA)
-                palavra[letras++] = static_cast<char>(*p | 0x20);
-            continue;
-        }
-        if (letras > 0) {
-            palavra[letras] = '\0';
-            letras = 0;
-            ++palavras;
-            Destino destino = guardaPalavra(&lotes);
-            if (destino == ENTREGA_AVULSA)
-                consome(palavra, raiz, cronometro, comparacoes);
-            else if (destino == ENTREGA_LOTE)
-                entregaLote(&lotes, raiz, cronometro, comparacoes, &mudouAltura);
-            palavra = linhaLivre(&lotes);
-        }
-        if (*p == '\0') {
-            if (lotes.guardadas > 0)
-                entregaLote(&lotes, raiz, cronometro, comparacoes, &mudouAltura);
-            return palavras;
-        }
+    int palavras = 0; // words finished
+    for (;;) {
+        p = procura(p, fim, true);
+        if (p == fim)
+            break;
+        const unsigned char *depois = procura(p + 1, fim, false); // the byte that ends the run
+        long letras = depois - p;
+        copiaPalavra(linhaLivre(&lotes), p,
+                     letras < TAMANHO_MAXIMO_PALAVRA ? static_cast<int>(letras)
+                                                     : TAMANHO_MAXIMO_PALAVRA,
+                     fim);
+        ++palavras;
+        if (guardaPalavra(&lotes))
+            consome(&lotes, raiz, cronometro, comparacoes);
+        p = depois;
     }
+    if (lotes.guardadas > 0)
+        consome(&lotes, raiz, cronometro, comparacoes);
+    return palavras;
 }

@@ -1,23 +1,23 @@
-// Word scanner: splits a text into lower-case words and hands each to a timed insertion.
+// Word scanner: splits a text into lower-case words and hands them, a batch at a time, to a timed
+// insertion.
 #ifndef PROCESSATEXTO_H
 #define PROCESSATEXTO_H
 
 #include "arvoreAVL.h"
+#include "lotes.h"
 #include "marcaRelogio.h"
 
-// Longest word kept: letters of a run beyond this many are dropped.
-constexpr int TAMANHO_MAXIMO_PALAVRA = 20;
+// Inserts the batch of *lotes into the tree at *raiz (insereLote) between two marks of the
+// stopwatch, which bracket the walk warming the batch's paths too where there is one, adds the
+// interval to the stopwatch, notes it in *lotes and empties the batch; the insertions raise
+// *comparacoes. In the build with batching off a batch is one word.
+void consome(Lotes *lotes, NoArvore **raiz, Cronometro *cronometro, int *comparacoes);
 
-// Inserts palavra into the tree at *raiz between two marks of the stopwatch and adds the
-// interval to it; the insertion raises *comparacoes.
-void consome(const char *palavra, NoArvore **raiz, Cronometro *cronometro, int *comparacoes);
-
-// Inserts every word of texto (runs of A-Z a-z up to the first zero byte, lower-cased, first 20
-// letters kept) into the tree, in order, and returns how many there were. A word goes either on
-// its own through consome or in a batch of words (see lotes.h) that is inserted, after a walk
-// warming its paths where that pays, between one pair of marks of the stopwatch; either way the
-// stopwatch sums all the tree's work on the words. A NULL texto prints the message and ends the
-// process with status 1.
+// Inserts every word of texto (runs of A-Z a-z up to the first zero byte, lower-cased, first
+// TAMANHO_MAXIMO_PALAVRA letters kept) into the tree, in order, and returns how many there were.
+// The words go in batches of up to LOTE_CAMINHOS, each through consome, so the stopwatch sums
+// all the tree's work on the words and none of the scanning. A NULL texto prints the message and
+// ends the process with status 1.
 int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, int *comparacoes);
 
 #endif

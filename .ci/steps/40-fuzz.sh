@@ -22,7 +22,7 @@ for alvo in "${alvos[@]}"; do
   artefatos=$construcao/artefatos/$alvo
   rm -rf "$artefatos" && mkdir -p "$artefatos" "$trabalho/$alvo"
   cp fuzz/corpus/"$alvo"/* "$trabalho/$alvo"/
-  "$construcao"/fuzz/fuzz_"$alvo" -max_total_time="$segundos" -max_len=8192 -timeout=10 \
+  "$construcao"/fuzz/fuzz_"$alvo" -max_total_time="$segundos" -max_len=65536 -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$artefatos/" \
     "$trabalho/$alvo" fuzz/regressions/"$alvo" >"$trabalho/$alvo.log" 2>&1 &
   processo[$alvo]=$!

@@ -1,9 +1,15 @@
 #include "apoio.h"
 
+#include "palavra.h"
+#include "processaTexto.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -35,6 +41,64 @@ NoArvore *arvoreDe(const std::vector<const char *> &palavras, int *comparacoes)
     if (comparacoes != nullptr)
         *comparacoes = contagem;
     return raiz;
+}
+
+// A text of quantas random words, each followed by one separator; the words as the scanner
+// yields them go to *palavras. Every twelfth word repeats an earlier one; some share their first
+// eight letters, some are longer than the scanner keeps.
+static std::string textoGrande(int quantas, unsigned semente, std::vector<std::string> *palavras)
+{
+    std::mt19937 gerador(semente);
+    std::uniform_int_distribution<int> letra(0, 25);
+    std::uniform_int_distribution<int> tamanho(1, 24);
+    const char *separadores[] = {" ", "\n", ", ", "-", "0"};
+    std::string texto;
+    for (int i = 0; i < quantas; ++i) {
+        std::string palavra;
+        if (i % 12 == 11) {
+            palavra = (*palavras)[gerador() % palavras->size()];
+        } else {
+            palavra = i % 5 == 0 ? "prefixos" : ""; // eight letters that many words share
+            for (int n = tamanho(gerador); n > 0; --n)
+                palavra += static_cast<char>((i % 3 == 0 ? 'A' : 'a') + letra(gerador));
+        }
+        texto += palavra + separadores[i % 5];
+        for (char &c : palavra)
+            c = static_cast<char>(c | 0x20);
+        palavras->push_back(palavra.substr(0, TAMANHO_MAXIMO_PALAVRA));
+    }
+    return texto;
+}
+
+void confereTextosGrandes(const std::vector<CasoTextoGrande> &casos, unsigned semente)
+{
+    for (const CasoTextoGrande &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        std::vector<std::string> palavras;
+        std::string texto = textoGrande(caso.palavras, semente, &palavras) + caso.final;
+        if (!caso.final.empty())
+            palavras.emplace_back("fim");
+
+        NoArvore *esperada;
+        criaArvoreAVL(&esperada);
+        int comparacoesEsperadas = 0;
+        for (const std::string &palavra : palavras) {
+            int mudouAltura = 0;
+            insereAVL(&esperada, palavra.c_str(), &mudouAltura, &comparacoesEsperadas);
+        }
+        NoArvore *raiz;
+        criaArvoreAVL(&raiz);
+        Cronometro cronometro = {};
+        resetTempo(&cronometro);
+        int comparacoes = 0;
+        EXPECT_EQ(processaTexto(texto.c_str(), &raiz, &cronometro, &comparacoes),
+                  static_cast<int>(palavras.size()));
+        EXPECT_EQ(comparacoes, comparacoesEsperadas);
+        EXPECT_EQ(conteudo(raiz), conteudo(esperada));
+        EXPECT_TRUE(forma(raiz) == forma(esperada)); // the strings are too long to print
+        desalocaAVL(raiz);
+        desalocaAVL(esperada);
+    }
 }
 
 // The name of a fresh temporary file or directory: a mkstemp template under TMPDIR, or /tmp.

@@ -21,6 +21,18 @@ std::map<std::string, int64_t> conteudo(const NoArvore *no);
 // comparisons go to *comparacoes when given.
 NoArvore *arvoreDe(const std::vector<const char *> &palavras, int *comparacoes = nullptr);
 
+// A text of random words (textoGrande in apoio.cpp), long enough for batches of every kind,
+// and the bytes behind it.
+struct CasoTextoGrande {
+    const char *nome;
+    int palavras;      // random words, each with its separator
+    std::string final; // bytes behind them; each yields the word "fim" before any zero byte
+};
+
+// For each case: processaTexto over its text (words drawn from semente) must give the tree,
+// counts, comparisons and word count of inserting the same words one by one.
+void confereTextosGrandes(const std::vector<CasoTextoGrande> &casos, unsigned semente);
+
 struct Resultado {
     int status;         // exit status, or 128 + signal when killed
     std::string saida;  // everything written to standard output

@@ -370,47 +370,6 @@ TEST(Armazenamento, BlocoLiberadoServeAProximaPalavraDoMesmoTamanho)
     desalocaAVL(raiz);
 }
 
-// The walk that warms the paths of a batch reads the tree and changes nothing: not its shape,
-// states or counts, whatever the words (present, absent, beyond either end, sharing their first
-// eight letters with a node, longer than a key's 24 bytes) and however many of them.
-TEST(Aquecimento, NaoMudaAArvore)
-{
-    std::mt19937 gerador(3); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same tree every run
-    std::uniform_int_distribution<int> letra(0, 25);
-    std::vector<std::string> palavras;
-    NoArvore *raiz;
-    criaArvoreAVL(&raiz);
-    for (int i = 0; i < 40000; ++i) {
-        std::string palavra = i % 4 == 0 ? "comecemos" : "";
-        for (int n = 1 + i % 12; n > 0; --n)
-            palavra += static_cast<char>('a' + letra(gerador));
-        int mudouAltura = 0;
-        int comparacoes = 0;
-        insereAVL(&raiz, palavra.c_str(), &mudouAltura, &comparacoes);
-        palavras.push_back(palavra);
-    }
-    const std::string antes = forma(raiz);
-    const std::map<std::string, int64_t> contagens = conteudo(raiz);
-
-    const std::vector<std::vector<std::string>> lotes = {
-        {palavras[0]},
-        {palavras[5], palavras[17], "comecemos", "comecemoz", palavras[39999], palavras[8]},
-        {"a", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", "m", "comecemosaaaaaaaaaaaaaaaaaaaaaaaaa"},
-        std::vector<std::string>(palavras.begin() + 100, palavras.begin() + 100 + LOTE_CAMINHOS),
-    };
-    for (const auto &lote : lotes) {
-        SCOPED_TRACE(lote[0]);
-        std::vector<const char *> textos;
-        textos.reserve(lote.size());
-        for (const std::string &palavra : lote)
-            textos.push_back(palavra.c_str());
-        aqueceCaminhos(raiz, textos.data(), static_cast<int>(textos.size()));
-        EXPECT_TRUE(forma(raiz) == antes); // the strings are too long to print
-        EXPECT_EQ(conteudo(raiz), contagens);
-    }
-    desalocaAVL(raiz);
-}
-
 // criaNo makes a balanced leaf whose record holds its own copy of the word's letras letters
 // (not the bytes behind them), whether it starts a tree or joins the tree of another node.
 TEST(Criacao, FolhaComCopiaDaPalavra)

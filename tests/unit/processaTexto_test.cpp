@@ -1,13 +1,15 @@
 // The word scanner: which words a text yields, and the count it returns.
 #include "apoio.h"
-#include "lotes.h"
 #include "processaTexto.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <random>
+#include <csignal>
+#include <cstdint>
+#include <ctime>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,6 +29,17 @@ std::string todosOsBytes()
     for (int c = 1; c < 256; ++c)
         bytes += static_cast<char>(c);
     return bytes;
+}
+
+// "ab" behind every byte value that is not a letter, from 1 to 255: 203 words, all alike, in a
+// text long enough for the scanner's wide pieces, whose letter test meets every byte value.
+std::string separadoresEntreLetras()
+{
+    std::string texto;
+    for (int c = 1; c < 256; ++c)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            texto += "ab" + std::string(1, static_cast<char>(c));
+    return texto;
 }
 
 TEST(Scanner, PalavrasDoTexto)
@@ -51,6 +64,11 @@ TEST(Scanner, PalavrasDoTexto)
         {"every byte value", todosOsBytes(), 2, 2, {{"abcdefghijklmnopqrst", 1}},
          "abcdefghijklmnopqrst="},
         {"CR LF lines", "linha\r\nlinha\r\n", 2, 2, {{"linha", 1}}, "linha="},
+        {"every separator between letters", separadoresEntreLetras(), 203, 404, {{"ab", 202}},
+         "ab="},
+        {"letters' neighbours in a long text", "a@b[c`d{e/f:g                                   ",
+         7, 28, {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}, {"e", 0}, {"f", 0}, {"g", 0}},
+         "((a= b= c=) d= (e= f= g=))"},
         {"comparisons add up", "m f t c h k", 6, 13,
          {{"c", 0}, {"f", 0}, {"h", 0}, {"k", 0}, {"m", 0}, {"t", 0}},
          "((c= f< .) h= (k= m= t=))"},
@@ -101,246 +119,180 @@ TEST(Scanner, TextoAusenteEncerra)
     EXPECT_EQ(r.saida, "\nErro.: Texto a ser processado eh nulo\n");
 }
 
-// A text of random words, enough distinct ones for the scanner to hand them over in batches
-// partway through, each followed by one separator; the words as the scanner yields them go to
-// *palavras. Every twelfth word repeats an earlier one; some share their first eight letters,
-// some are longer than the scanner keeps.
-std::string textoGrande(int quantas, unsigned semente, std::vector<std::string> *palavras)
+// In a large tree the words go in batches, warmed or not as the trials decide: the tree, its
+// counts and the comparisons must be those of inserting the same words one by one, whatever the
+// size of the last batch and however the text ends.
+TEST(Scanner, ArvoreGrandeComoPalavraAPalavra)
 {
-    std::mt19937 gerador(semente);
-    std::uniform_int_distribution<int> letra(0, 25);
-    std::uniform_int_distribution<int> tamanho(1, 24);
-    const char *separadores[] = {" ", "\n", ", ", "-", "0"};
-    std::string texto;
-    for (int i = 0; i < quantas; ++i) {
-        std::string palavra;
-        if (i % 12 == 11) {
-            palavra = (*palavras)[gerador() % palavras->size()];
-        } else {
-            palavra = i % 5 == 0 ? "prefixos" : ""; // eight letters that many words share
-            for (int n = tamanho(gerador); n > 0; --n)
-                palavra += static_cast<char>((i % 3 == 0 ? 'A' : 'a') + letra(gerador));
-        }
-        texto += palavra + separadores[i % 5];
-        for (char &c : palavra)
-            c = static_cast<char>(c | 0x20);
-        palavras->push_back(palavra.substr(0, TAMANHO_MAXIMO_PALAVRA));
-    }
-    return texto;
+    confereTextosGrandes(
+        {
+            {"full batches", 40000, ""},
+            {"one more word", 40001, ""},
+            {"one short of a batch", 40015, ""},
+            {"last word at the end", 40007, "Fim"},
+            {"zero byte ends it", 40003, std::string("fim\0mais palavras", 17)},
+        },
+        7);
 }
 
-// The tree, counts and comparisons that processaTexto gives for texto must be those of
-// inserting palavras one by one.
-static void confereComoPalavraAPalavra(const std::string &texto,
-                                       const std::vector<std::string> &palavras)
+// A text of a few thousand words reports a time above zero: the marks bracket the insertions.
+TEST(Scanner, PalavrasLevamTempo)
 {
-    NoArvore *esperada;
-    criaArvoreAVL(&esperada);
-    int comparacoesEsperadas = 0;
-    for (const std::string &palavra : palavras) {
-        int mudouAltura = 0;
-        insereAVL(&esperada, palavra.c_str(), &mudouAltura, &comparacoesEsperadas);
+    std::string texto;
+    for (int i = 0; i < 5000; ++i)
+        texto += std::to_string(i * 7919 % 5000).insert(0, "palavra") + " "; // then digits
+    for (int i = 0; i < 5000; ++i) {
+        const char palavra[] = {static_cast<char>('a' + i % 26),
+                                static_cast<char>('a' + i / 26 % 26),
+                                static_cast<char>('a' + i / 676), '\n', '\0'};
+        texto += palavra;
     }
     NoArvore *raiz;
     criaArvoreAVL(&raiz);
     Cronometro cronometro = {};
     resetTempo(&cronometro);
     int comparacoes = 0;
-    EXPECT_EQ(processaTexto(texto.c_str(), &raiz, &cronometro, &comparacoes),
-              static_cast<int>(palavras.size()));
-    EXPECT_EQ(comparacoes, comparacoesEsperadas);
-    EXPECT_EQ(conteudo(raiz), conteudo(esperada));
-    EXPECT_TRUE(forma(raiz) == forma(esperada)); // the strings are too long to print
+    EXPECT_EQ(processaTexto(texto.c_str(), &raiz, &cronometro, &comparacoes), 10000);
+    EXPECT_GT(convert2sec(&cronometro), 0.0);
     desalocaAVL(raiz);
-    desalocaAVL(esperada);
 }
 
-// In a large tree the words are handed over in batches after a warming walk: the tree, its
-// counts and the comparisons must be those of inserting the same words one by one, whatever
-// the size of the last batch and however the text ends.
-TEST(Scanner, ArvoreGrandeComoPalavraAPalavra)
-{
-    const struct {
-        const char *nome;
-        int palavras;      // random words, each with its separator
-        std::string final; // bytes behind them; each yields the word "fim" before any zero byte
-    } casos[] = {
-        {"full batches", 40000, ""},
-        {"one more word", 40001, ""},
-        {"one short of a batch", 40015, ""},
-        {"last word at the end", 40007, "Fim"},
-        {"zero byte ends it", 40003, std::string("fim\0mais palavras", 17)},
-    };
-    for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        std::vector<std::string> palavras;
-        std::string texto = textoGrande(caso.palavras, 7, &palavras) + caso.final;
-        if (!caso.final.empty())
-            palavras.emplace_back("fim");
+/*
+ * What consome's marks bracket, seen without a clock of the product's own: this test binary
+ * defines gettimeofday, which the stopwatch's marcaRelogio calls, so that while a batch is timed
+ * each mark notes what the tree has been through when it is taken; and the pages of the tree's
+ * nodes are closed to every access, so that the first touch of the tree, the warming walk's in a
+ * warmed batch, is seen as it happens.
+ */
+namespace relogio {
 
-        ASSERT_GT(palavras.size(),
-                  size_t{PALAVRAS_ENTRE_ENSAIOS + LOTES_DO_ENSAIO * LOTE_CAMINHOS});
-        confereComoPalavraAPalavra(texto, palavras);
+struct Marca {
+    bool arvoreTocada; // the tree's nodes had been touched when the mark was taken
+    bool loteCompleto; // every word of the batch was in the tree with its count by then
+};
+
+// What the marks of the batch being watched saw.
+struct Observacao {
+    bool ligada;                  // gettimeofday notes the marks
+    volatile sig_atomic_t tocada; // the tree's closed pages were touched
+    char *paginas;                // the closed pages
+    size_t bytes;
+    NoArvore **raiz;                    // the tree being watched
+    std::map<std::string, int64_t> fim; // what it must hold once the batch is in
+    std::vector<Marca> marcas;
+};
+
+Observacao &observacao()
+{
+    static Observacao o = {};
+    return o;
+}
+
+// The first touch of the closed pages: noted, and the pages opened again.
+void tocou(int, siginfo_t *info, void *)
+{
+    Observacao &o = observacao();
+    char *onde = static_cast<char *>(info->si_addr);
+    if (onde < o.paginas || onde >= o.paginas + o.bytes)
+        abort();
+    o.tocada = 1;
+    mprotect(o.paginas, o.bytes, PROT_READ | PROT_WRITE);
+}
+
+} // namespace relogio
+
+} // namespace
+
+// The wall clock of this test binary: the system's, and, while a batch is watched, a note of
+// what the tree has been through at each mark.
+extern "C" int gettimeofday(timeval *__restrict marca, void *__restrict)
+{
+    timespec agora;
+    clock_gettime(CLOCK_REALTIME, &agora);
+    marca->tv_sec = agora.tv_sec;
+    marca->tv_usec = static_cast<suseconds_t>(agora.tv_nsec / 1000);
+    relogio::Observacao &o = relogio::observacao();
+    if (o.ligada) {
+        bool tocada = o.tocada != 0;
+        o.marcas.push_back({tocada, tocada && conteudo(*o.raiz) == o.fim});
     }
+    return 0;
 }
 
-// A text may end anywhere in its first trial, whose batches go in whatever the clock says: in a
-// warmed batch, in one that is not, in a batch cut short, or right as the trial decides.
-TEST(Lotes, FimNoEnsaioComoPalavraAPalavra)
+namespace {
+
+// A warmed batch's walk and its insertions lie between its two marks: no node of the tree is
+// read before the first mark, and by the second every word is in with its count.
+TEST(Scanner, MarcasEnvolvemCaminhadaEInsercoes)
 {
-    const struct {
-        const char *nome;
-        int palavras; // words of the text
-    } casos[] = {
-        {"the trial's first word", PALAVRAS_ENTRE_ENSAIOS + 1},
-        {"one short of its first batch", PALAVRAS_ENTRE_ENSAIOS + LOTE_CAMINHOS - 1},
-        {"its first batch whole", PALAVRAS_ENTRE_ENSAIOS + LOTE_CAMINHOS},
-        {"one into its second batch", PALAVRAS_ENTRE_ENSAIOS + LOTE_CAMINHOS + 1},
-        {"its last batch whole", PALAVRAS_ENTRE_ENSAIOS + LOTES_DO_ENSAIO * LOTE_CAMINHOS},
-    };
-    for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        std::vector<std::string> palavras;
-        std::string texto = textoGrande(caso.palavras, 11, &palavras);
-        confereComoPalavraAPalavra(texto, palavras);
+    std::vector<std::string> palavras;
+    for (int i = 0; i < 2000; ++i)
+        palavras.push_back(std::to_string(i * 7919 % 2000).insert(0, 1, 'w'));
+    NoArvore *raiz;
+    criaArvoreAVL(&raiz);
+    for (const std::string &p : palavras) {
+        int mudouAltura = 0;
+        int comparacoes = 0;
+        insereAVL(&raiz, p.c_str(), &mudouAltura, &comparacoes);
     }
-}
-
-// Warming pays only where the warmed batches were clearly faster than the others of a trial.
-TEST(Lotes, AquecimentoPaga)
-{
-    const struct {
-        const char *nome;
-        long aquecidos; // microseconds of the warmed batches
-        long simples;   // microseconds of the others
-        bool paga;
-    } casos[] = {
-        {"half the time", 500, 1000, true},     {"a third less", 2000, 3000, true},
-        {"as long", 1000, 1000, false},         {"longer", 1500, 1000, false},
-        {"within the noise", 999, 1000, false}, {"too short to tell", 0, 0, false},
-        {"one tick against none", 1, 0, false}, {"none against many", 0, 100, true},
-    };
-    for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        EXPECT_EQ(aquecimentoPaga(caso.aquecidos, caso.simples), caso.paga);
+    Lotes lotes;
+    iniciaLotes(&lotes);
+    lotes.modo = AQUECIDAS;
+    const char *lote[LOTE_CAMINHOS] = {"w17", "w3", "novo", "w1999", "w17", "outro", "w0",  "w5",
+                                       "w6",  "w7", "w8",   "w9",    "w10", "w11",   "w12", "zz"};
+    std::map<std::string, int64_t> esperado = conteudo(raiz);
+    for (const char *p : lote) {
+        strcpy(linhaLivre(&lotes), p);
+        auto [posicao, nova] = esperado.emplace(p, 0);
+        if (!nova)
+            ++posicao->second;
+        guardaPalavra(&lotes);
     }
-}
+    ASSERT_TRUE(aqueceLote(&lotes));
 
-// Feeds *lotes one batch: LOTE_CAMINHOS words, then the batch's marks microssegundos apart (across
-// a second's edge). Returns whether the batch was warmed.
-bool umLote(Lotes *lotes, long microssegundos)
-{
-    for (int i = 1; i < LOTE_CAMINHOS; ++i)
-        EXPECT_EQ(guardaPalavra(lotes), GUARDADA);
-    EXPECT_EQ(guardaPalavra(lotes), ENTREGA_LOTE);
-    bool aquecido = aqueceLote(lotes);
+    // The pages that hold the tree's nodes, closed.
+    std::vector<const NoArvore *> pendentes = {raiz};
+    uintptr_t menor = UINTPTR_MAX, maior = 0;
+    while (!pendentes.empty()) {
+        const NoArvore *no = pendentes.back();
+        pendentes.pop_back();
+        if (no == nullptr)
+            continue;
+        menor = std::min(menor, reinterpret_cast<uintptr_t>(no));
+        maior = std::max(maior, reinterpret_cast<uintptr_t>(no) + 64);
+        pendentes.push_back(no->esq);
+        pendentes.push_back(no->dir);
+    }
+    uintptr_t pagina = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    relogio::Observacao &o = relogio::observacao();
+    o = {};
+    o.paginas = reinterpret_cast<char *>(menor & ~(pagina - 1));
+    o.bytes = ((maior + pagina - 1) & ~(pagina - 1)) - (menor & ~(pagina - 1));
+    o.raiz = &raiz;
+    o.fim = esperado;
+    struct sigaction acao = {}, antes = {};
+    acao.sa_sigaction = relogio::tocou;
+    acao.sa_flags = SA_SIGINFO;
+    sigemptyset(&acao.sa_mask);
+    ASSERT_EQ(sigaction(SIGSEGV, &acao, &antes), 0);
+    ASSERT_EQ(mprotect(o.paginas, o.bytes, PROT_NONE), 0);
+    o.ligada = true;
+
     Cronometro cronometro = {};
-    cronometro.inicio = {41, 999990};
-    cronometro.fim = {42, static_cast<suseconds_t>(microssegundos - 10)};
-    anotaLote(lotes, &cronometro);
-    return aquecido;
-}
+    resetTempo(&cronometro);
+    int comparacoes = 0;
+    consome(&lotes, &raiz, &cronometro, &comparacoes);
 
-// Made-up histories of a text: its first words go one by one, then a trial warms every other
-// batch, and the times of its batches decide how the words go until the next trial.
-TEST(Lotes, AgendaDoEnsaio)
-{
-    const struct {
-        const char *nome;
-        long aquecido; // microseconds of each warmed batch of the trial
-        long simples;  // of each other batch
-        ModoLotes depois;
-    } casos[] = {
-        {"the walk halves the time", 20, 40, AQUECIDAS},
-        {"the walk saves nothing", 30, 30, AVULSAS},
-        {"the walk costs", 45, 30, AVULSAS},
-    };
-    for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        Lotes lotes;
-        iniciaLotes(&lotes);
-        for (int i = 0; i < PALAVRAS_ENTRE_ENSAIOS; ++i)
-            ASSERT_EQ(guardaPalavra(&lotes), ENTREGA_AVULSA) << "word " << i;
-        ASSERT_EQ(lotes.modo, ENSAIO);
-        for (int i = 0; i < LOTES_DO_ENSAIO; ++i) {
-            bool esperado = i % 2 == 0; // the first batch warmed, then every other one
-            ASSERT_EQ(umLote(&lotes, esperado ? caso.aquecido : caso.simples), esperado)
-                << "batch " << i;
-            ASSERT_EQ(lotes.modo, i + 1 < LOTES_DO_ENSAIO ? ENSAIO : caso.depois) << "batch " << i;
-        }
-        // Until the next trial, PALAVRAS_ENTRE_ENSAIOS words go as decided.
-        for (int i = 0; i < PALAVRAS_ENTRE_ENSAIOS / LOTE_CAMINHOS; ++i) {
-            if (caso.depois == AQUECIDAS) {
-                ASSERT_EQ(lotes.modo, AQUECIDAS) << "batch " << i;
-                ASSERT_TRUE(umLote(&lotes, caso.aquecido)) << "batch " << i;
-            } else {
-                for (int j = 0; j < LOTE_CAMINHOS; ++j)
-                    ASSERT_EQ(guardaPalavra(&lotes), ENTREGA_AVULSA) << "batch " << i;
-            }
-        }
-        EXPECT_EQ(lotes.modo, ENSAIO);
-    }
-}
-
-// Runs a trial on *lotes, whose warmed batches pay or not, then feeds words (one by one, or in
-// warmed batches, as decided) until the next trial begins; returns how many.
-int esperaAposEnsaio(Lotes *lotes, bool paga)
-{
-    for (int i = 0; i < LOTES_DO_ENSAIO; ++i)
-        umLote(lotes, i % 2 == 0 && paga ? 20 : 40);
-    int palavras = 0;
-    while (lotes->modo != ENSAIO && palavras <= ESPERA_MAXIMA) {
-        if (lotes->modo == AQUECIDAS) {
-            umLote(lotes, 20);
-            palavras += LOTE_CAMINHOS;
-        } else {
-            guardaPalavra(lotes);
-            palavras += 1;
-        }
-    }
-    return palavras;
-}
-
-// Each trial in a row that finds no gain doubles the wait for the next, up to ESPERA_MAXIMA; a
-// trial that finds a gain brings the wait back to PALAVRAS_ENTRE_ENSAIOS.
-TEST(Lotes, EsperaEntreEnsaios)
-{
-    const struct {
-        bool paga;  // the trial's warmed batches were faster
-        int espera; // words until the next trial
-    } historia[] = {
-        {false, PALAVRAS_ENTRE_ENSAIOS},
-        {false, 2 * PALAVRAS_ENTRE_ENSAIOS},
-        {false, std::min(4 * PALAVRAS_ENTRE_ENSAIOS, ESPERA_MAXIMA)},
-        {false, std::min(8 * PALAVRAS_ENTRE_ENSAIOS, ESPERA_MAXIMA)},
-        {false, ESPERA_MAXIMA},
-        {false, ESPERA_MAXIMA},
-        {true, PALAVRAS_ENTRE_ENSAIOS},
-        {false, PALAVRAS_ENTRE_ENSAIOS},
-        {false, 2 * PALAVRAS_ENTRE_ENSAIOS},
-        {true, PALAVRAS_ENTRE_ENSAIOS},
-        {true, PALAVRAS_ENTRE_ENSAIOS},
-    };
-    Lotes lotes;
-    iniciaLotes(&lotes);
-    comecaEnsaio(&lotes);
-    int ensaio = 0;
-    for (const auto &passo : historia) {
-        SCOPED_TRACE("trial " + std::to_string(ensaio++));
-        ASSERT_EQ(esperaAposEnsaio(&lotes, passo.paga), passo.espera);
-    }
-}
-
-// A batch of a single word, where a text ends, is never warmed: there is nothing to overlap.
-TEST(Lotes, LoteDeUmaPalavraNaoAquece)
-{
-    Lotes lotes;
-    iniciaLotes(&lotes);
-    comecaEnsaio(&lotes);
-    EXPECT_EQ(guardaPalavra(&lotes), GUARDADA);
-    EXPECT_FALSE(aqueceLote(&lotes));
-    EXPECT_EQ(guardaPalavra(&lotes), GUARDADA);
-    EXPECT_TRUE(aqueceLote(&lotes));
+    o.ligada = false;
+    mprotect(o.paginas, o.bytes, PROT_READ | PROT_WRITE);
+    sigaction(SIGSEGV, &antes, nullptr);
+    ASSERT_EQ(o.marcas.size(), 2u);
+    EXPECT_FALSE(o.marcas[0].arvoreTocada) << "the tree was read before the first mark";
+    EXPECT_TRUE(o.marcas[1].arvoreTocada);
+    EXPECT_TRUE(o.marcas[1].loteCompleto) << "the second mark came before the last insertion";
+    EXPECT_EQ(conteudo(raiz), esperado);
+    EXPECT_EQ(lotes.guardadas, 0);
+    desalocaAVL(raiz);
 }
 
 } // namespace

@@ -34,18 +34,6 @@ bool aqueceLote(const Lotes *lotes)
     return lotes->modo == AQUECIDAS || (lotes->modo == ENSAIO && lotes->restam % 2 == 0);
 }
 
-// The child of no on the side of a word that sorts after its word (depois) or before, read at an
-// offset computed by arithmetic: a choice the compiler may not make into a branch.
-static inline NoArvore *filhoPara(const NoArvore *no, bool depois)
-{
-    constexpr size_t ESQ = offsetof(NoArvore, esq);
-    constexpr size_t DIR = offsetof(NoArvore, dir);
-    const char *campo = reinterpret_cast<const char *>(no) + ESQ + (DIR - ESQ) * depois;
-    NoArvore *filho;
-    memcpy(&filho, campo, sizeof filho);
-    return filho;
-}
-
 /*
  * The rounds visit every word of the batch, so that no step waits for the one before it, and
  * the way, the cost and the end are chosen by arithmetic, so that no level waits on a branch
@@ -74,13 +62,18 @@ uint32_t aqueceCaminhos(NoArvore *raiz, const char *const palavras[], int quanta
         algum = false;
         for (int i = 0; i < quantas; ++i) {
             NoArvore *p = nos[i];
+            NoArvore *filhos[2] = {p->esq, p->dir}; // read with the node, before the way is known
             uint64_t outro = inicioDoTexto(textoDoBloco(p));
             int ordem = static_cast<int>(inicios[i] > outro) - static_cast<int>(inicios[i] < outro);
-            if (__builtin_expect(ordem == 0 && chaves[i].tamanho >= 8 && andando[i], 0))
-                ordem = comparaChave(&chaves[i], textoDoBloco(p));
-            NoArvore *filho = filhoPara(p, ordem > 0);
             unsigned ativa = andando[i];
-            bool fim = ordem == 0 || filho == NULL;
+            // Bitwise, not short-circuit: an ended search stays on its word, where the first
+            // eight bytes are equal, and a branch on that alone would be guessed wrong.
+            unsigned exata = static_cast<unsigned>(ordem == 0) &
+                             static_cast<unsigned>(chaves[i].tamanho >= 8) & ativa;
+            if (__builtin_expect(exata != 0, 0))
+                ordem = comparaChave(&chaves[i], textoDoBloco(p));
+            NoArvore *filho = filhos[ordem > 0];
+            bool fim = (ordem == 0) | (filho == NULL);
             custos[i] += static_cast<int>(ativa * (1 + (ordem >= 0)));
             achadas |= static_cast<uint32_t>(ativa & (ordem == 0)) << i;
             NoArvore *seguinte = fim ? p : filho;

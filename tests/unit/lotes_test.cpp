@@ -94,7 +94,7 @@ TEST(Lotes, LoteComoPalavraAPalavra)
             iniciaLotes(&lotes);
             lotes.modo = modo;
             for (const char *p : caso.lote) {
-                strcpy(linhaLivre(&lotes), p);
+                memcpy(linhaLivre(&lotes), p, strlen(p) + 1);
                 guardaPalavra(&lotes);
             }
             int comparacoes = 0;
@@ -140,6 +140,7 @@ TEST(Lotes, AquecimentoNaoMudaAArvoreEAchaAsPalavras)
     for (const auto &lote : lotes) {
         SCOPED_TRACE(lote[0]);
         std::vector<const char *> textos;
+        textos.reserve(lote.size());
         for (const std::string &palavra : lote)
             textos.push_back(palavra.c_str());
         int quantas = static_cast<int>(textos.size());

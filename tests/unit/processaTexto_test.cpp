@@ -226,6 +226,7 @@ namespace {
 TEST(Scanner, MarcasEnvolvemCaminhadaEInsercoes)
 {
     std::vector<std::string> palavras;
+    palavras.reserve(2000);
     for (int i = 0; i < 2000; ++i)
         palavras.push_back(std::to_string(i * 7919 % 2000).insert(0, 1, 'w'));
     NoArvore *raiz;
@@ -242,7 +243,7 @@ TEST(Scanner, MarcasEnvolvemCaminhadaEInsercoes)
                                        "w6",  "w7", "w8",   "w9",    "w10", "w11",   "w12", "zz"};
     std::map<std::string, int64_t> esperado = conteudo(raiz);
     for (const char *p : lote) {
-        strcpy(linhaLivre(&lotes), p);
+        memcpy(linhaLivre(&lotes), p, strlen(p) + 1);
         auto [posicao, nova] = esperado.emplace(p, 0);
         if (!nova)
             ++posicao->second;
@@ -266,6 +267,7 @@ TEST(Scanner, MarcasEnvolvemCaminhadaEInsercoes)
     uintptr_t pagina = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     relogio::Observacao &o = relogio::observacao();
     o = {};
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the first page boundary below the nodes
     o.paginas = reinterpret_cast<char *>(menor & ~(pagina - 1));
     o.bytes = ((maior + pagina - 1) & ~(pagina - 1)) - (menor & ~(pagina - 1));
     o.raiz = &raiz;

@@ -226,6 +226,25 @@ template <typename T> static inline T *escolhe(bool escolheA, T *a, T *b)
     return reinterpret_cast<T *>(y ^ ((x ^ y) & mascara));
 }
 
+// dir where inicio > outro, else esq: the child where a word whose first eight bytes are inicio
+// goes from a node whose text begins with outro, when the two differ. On x86-64 a conditional
+// move on the comparison's own flags: from the node's bytes to the next node's address, the wait
+// that each level of a descent adds to the path, it is the shortest.
+static inline NoArvore *filhoPelosInicios(uint64_t inicio, uint64_t outro, NoArvore *esq,
+                                          NoArvore *dir)
+{
+#if defined(__x86_64__)
+    __asm__("cmp %[outro], %[inicio]\n\t"
+            "cmova %[dir], %[esq]"
+            : [esq] "+r"(esq)
+            : [outro] "r"(outro), [inicio] "r"(inicio), [dir] "r"(dir)
+            : "cc");
+    return esq;
+#else
+    return escolhe(inicio > outro, dir, esq);
+#endif
+}
+
 void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
 {
     Chave chave = preparaChave(palavra);
@@ -237,8 +256,8 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
     // 1. Search down from the top. One three-way comparison decides each node; the count follows
     //    the two-test rule: one for a word that goes left, two for one that goes right. Both
     //    children are read before the comparison, so that the next node's address is at hand
-    //    whichever way it goes. The way is chosen by arithmetic on the first eight bytes, not by
-    //    a branch: a text's words make left and right a coin toss, and a branch guessed wrong at
+    //    whichever way it goes. The way is chosen from the first eight bytes without a branch,
+    //    since a text's words make left and right a coin toss, and a branch guessed wrong at
     //    every other level costs more than the whole step. Only where the first eight bytes are
     //    equal (at the word's own node, or rarely on a long shared beginning) does the full
     //    comparison decide.
@@ -252,6 +271,7 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
         __builtin_prefetch(dir); // both are on their way while this one is compared
         uint64_t outro = inicioDoTexto(textoDoBloco(p));
         bool vaiDireita = inicio > outro;
+        NoArvore *filho = filhoPelosInicios(inicio, outro, esq, dir);
         if (__builtin_expect(inicio == outro, 0)) {
             int ordem = comparaChave(&chave, textoDoBloco(p));
             // 2. An equal word, two comparisons more: only its count changes, not the shape.
@@ -262,6 +282,7 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
                 return;
             }
             vaiDireita = ordem > 0;
+            filho = escolhe(vaiDireita, dir, esq);
         }
         if (passos == NOS_MAXIMOS_NO_CAMINHO)
             semMemoria();
@@ -270,7 +291,7 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
         ++passos;
         custo += 1 + static_cast<int>(vaiDireita);
         vaga = escolhe(vaiDireita, &p->dir, &p->esq);
-        p = escolhe(vaiDireita, dir, esq);
+        p = filho;
     }
     *comparacoes += custo;
 

@@ -5,6 +5,7 @@
 #include "falhas.h"
 #include "inspecao.h"
 
+#include <cstdint>
 #include <cstring>
 
 NoArvore *criaNo(const char *palavra, size_t letras, const NoArvore *membro)
@@ -215,6 +216,35 @@ static void cresceuDireita(NoArvore **raiz, int *mudouAltura)
     }
 }
 
+// a where escolheA, else b, chosen by a mask rather than by a branch that the compiler could
+// bring back for a ternary.
+template <typename T> static inline T *escolhe(bool escolheA, T *a, T *b)
+{
+    uintptr_t mascara = -static_cast<uintptr_t>(escolheA);
+    uintptr_t x = reinterpret_cast<uintptr_t>(a);
+    uintptr_t y = reinterpret_cast<uintptr_t>(b);
+    return reinterpret_cast<T *>(y ^ ((x ^ y) & mascara));
+}
+
+// dir where inicio > outro, else esq: the child where a word whose first eight bytes are inicio
+// goes from a node whose text begins with outro, when the two differ. On x86-64 a conditional
+// move on the comparison's own flags: from the node's bytes to the next node's address, the wait
+// that each level of a descent adds to the path, it is the shortest.
+static inline NoArvore *filhoPelosInicios(uint64_t inicio, uint64_t outro, NoArvore *esq,
+                                          NoArvore *dir)
+{
+#if defined(__x86_64__)
+    __asm__("cmp %[outro], %[inicio]\n\t"
+            "cmova %[dir], %[esq]"
+            : [esq] "+r"(esq)
+            : [outro] "r"(outro), [inicio] "r"(inicio), [dir] "r"(dir)
+            : "cc");
+    return esq;
+#else
+    return escolhe(inicio > outro, dir, esq);
+#endif
+}
+
 void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
 {
     Chave chave = preparaChave(palavra);
@@ -226,30 +256,42 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
     // 1. Search down from the top. One three-way comparison decides each node; the count follows
     //    the two-test rule: one for a word that goes left, two for one that goes right. Both
     //    children are read before the comparison, so that the next node's address is at hand
-    //    whichever way it goes, even when the way was guessed wrong.
-    NoArvore **vaga = raiz; // the slot being looked at
-    NoArvore *p = *vaga;    // the node in it
+    //    whichever way it goes. The way is chosen from the first eight bytes without a branch,
+    //    since a text's words make left and right a coin toss, and a branch guessed wrong at
+    //    every other level costs more than the whole step. Only where the first eight bytes are
+    //    equal (at the word's own node, or rarely on a long shared beginning) does the full
+    //    comparison decide.
+    NoArvore **vaga = raiz;                        // the slot being looked at
+    NoArvore *p = *vaga;                           // the node in it
+    const uint64_t inicio = inicioDaChave(&chave); // the word's first eight bytes
     while (p != NULL) {
         NoArvore *esq = p->esq;
         NoArvore *dir = p->dir;
         __builtin_prefetch(esq); // in a large tree the wait for the next node is most of a step:
         __builtin_prefetch(dir); // both are on their way while this one is compared
-        int ordem = comparaChave(&chave, textoDoBloco(p));
-        // 2. An equal word, two comparisons more: only its count changes, not the shape.
-        if (ordem == 0) {
-            verbeteDoBloco(p)->repeticoes += 1; // p->verbete, one load sooner
-            *comparacoes += custo + 2;
-            *mudouAltura = 0;
-            return;
+        uint64_t outro = inicioDoTexto(textoDoBloco(p));
+        bool vaiDireita = inicio > outro;
+        NoArvore *filho = filhoPelosInicios(inicio, outro, esq, dir);
+        if (__builtin_expect(inicio == outro, 0)) {
+            int ordem = comparaChave(&chave, textoDoBloco(p));
+            // 2. An equal word, two comparisons more: only its count changes, not the shape.
+            if (ordem == 0) {
+                verbeteDoBloco(p)->repeticoes += 1; // p->verbete, one load sooner
+                *comparacoes += custo + 2;
+                *mudouAltura = 0;
+                return;
+            }
+            vaiDireita = ordem > 0;
+            filho = escolhe(vaiDireita, dir, esq);
         }
         if (passos == NOS_MAXIMOS_NO_CAMINHO)
             semMemoria();
         caminho[passos] = vaga;
-        direita[passos] = ordem > 0;
+        direita[passos] = vaiDireita;
         ++passos;
-        custo += ordem > 0 ? 2 : 1;
-        vaga = ordem > 0 ? &p->dir : &p->esq;
-        p = ordem > 0 ? dir : esq;
+        custo += 1 + static_cast<int>(vaiDireita);
+        vaga = escolhe(vaiDireita, &p->dir, &p->esq);
+        p = filho;
     }
     *comparacoes += custo;
 

@@ -223,6 +223,7 @@ template <typename T> static inline T *escolhe(bool escolheA, T *a, T *b)
     uintptr_t mascara = -static_cast<uintptr_t>(escolheA);
     uintptr_t x = reinterpret_cast<uintptr_t>(a);
     uintptr_t y = reinterpret_cast<uintptr_t>(b);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the point is a choice the compiler keeps
     return reinterpret_cast<T *>(y ^ ((x ^ y) & mascara));
 }
 

@@ -496,17 +496,21 @@ class Console(T.Dialogo):
         T.confere(self, saida + resto, transcricao)
         self.assertEqual((processo.returncode, erros), (0, b""))
 
-    def sob_strace(self, entrada, opcoes, saida=subprocess.PIPE):
+    def sob_strace(self, entrada, opcoes, saida=subprocess.PIPE, contadores_aparte=False):
         """Runs one session under strace with its options, standard input read from a file (so
         the program's calls are the same from run to run); returns (status, stdout bytes,
         stderr bytes). A run past the deadline is killed with its tracee, which would otherwise
-        run on untraced."""
+        run on untraced. contadores_aparte: a coverage build writes the run's counters in a
+        folder of the case's own (elsewhere nothing reads the variable)."""
+        ambiente = sem_vazamentos_sob_ptrace()
+        if contadores_aparte:
+            ambiente["GCOV_PREFIX"] = os.path.join(self.pasta, "contadores")
         with tempfile.TemporaryFile(dir=self.pasta) as f:
             f.write(entrada)
             f.seek(0)
             processo = subprocess.Popen([self.strace(), "-qq"] + opcoes + [T.PROGRAMA], stdin=f,
                                         stdout=saida, stderr=subprocess.PIPE, cwd=self.pasta,
-                                        env=sem_vazamentos_sob_ptrace(), start_new_session=True)
+                                        env=ambiente, start_new_session=True)
             try:
                 saida, erros = processo.communicate(timeout=60)
             except subprocess.TimeoutExpired:
@@ -517,11 +521,13 @@ class Console(T.Dialogo):
 
     def falha_injetada(self, entrada, injecoes, saida=subprocess.PIPE, trace="write"):
         """Runs one session under strace with the given fault injections; returns (status,
-        stdout bytes, stderr bytes)."""
+        stdout bytes, stderr bytes). A coverage build merges its counters into files shared by
+        every test, at exit, with reads and writes that the injections fail too (and would wipe
+        what the other tests counted), so these runs keep their counters apart."""
         opcoes = ["-o", os.devnull, "-e", "trace=" + trace]
         for injecao in injecoes:
             opcoes += ["-e", "inject=" + injecao]
-        return self.sob_strace(entrada, opcoes, saida)
+        return self.sob_strace(entrada, opcoes, saida, contadores_aparte=True)
 
     def ordem_da_chamada(self, entrada, chamada, outras, escolhe):
         """The place, among the calls of chamada that one session makes, of the first that

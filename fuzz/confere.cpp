@@ -1,6 +1,6 @@
 #include "confere.h"
 
-#include "inspecao.h"
+#include "sondas.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "blocoDoNo.h"
 #include "chavePalavra.h"
 #include "falhas.h"
-#include "inspecao.h"
+#include "sondas.h"
 
 #include <cstdint>
 #include <cstring>

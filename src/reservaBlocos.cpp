@@ -1,7 +1,7 @@
 #include "reservaBlocos.h"
 
-#include "inspecao.h"
 #include "paginaGrande.h"
+#include "sondas.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // against a plain word-to-count map after every step.
 #include "apoio.h"
 #include "arvoreAVL.h"
-#include "inspecao.h"
+#include "sondas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The screen module: banners, the menu, and the paged listing with its level markers.
 #include "apoio.h"
 #include "grafico.h"
-#include "inspecao.h"
 #include "processaTexto.h"
+#include "sondas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The blocks' storage: blocks of whole cache lines that never overlap, the reuse of released
 // blocks, slabs given back as soon as they are emptied, and the release of a whole reserve. Leaks
 // and uses of released storage are for the sanitizer and memcheck runs of this suite to see.
-#include "inspecao.h"
 #include "reservaBlocos.h"
+#include "sondas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // What the tests and the tree checker read of the tree and of its storage, and the program never
 // needs: the height of a tree and the count of a reserve's blocks and slabs. Defined with the
 // modules they look into.
-#ifndef INSPECAO_H
-#define INSPECAO_H
+#ifndef SONDAS_H
+#define SONDAS_H
 
 struct NoArvore; // arvoreAVL.h
 

@@ -227,87 +227,115 @@ template <typename T> static inline T *escolhe(bool escolheA, T *a, T *b)
     return reinterpret_cast<T *>(y ^ ((x ^ y) & mascara));
 }
 
-// dir where inicio > outro, else esq: the child where a word whose first eight bytes are inicio
-// goes from a node whose text begins with outro, when the two differ. On x86-64 a conditional
-// move on the comparison's own flags: from the node's bytes to the next node's address, the wait
-// that each level of a descent adds to the path, it is the shortest.
-static inline NoArvore *filhoPelosInicios(uint64_t inicio, uint64_t outro, NoArvore *esq,
-                                          NoArvore *dir)
+/*
+ * One level of a descent by the first eight bytes: the child where a word whose first eight
+ * bytes are inicio goes from a node whose text begins with outro (dir where inicio > outro, else
+ * esq), and the way shifted into the low bit of *esquerdas: 1 where inicio < outro (left), 0
+ * where not. Where the two are equal neither is right yet, and the caller decides. On x86-64 a
+ * conditional move and an add with carry on the comparison's own flags: from the node's bytes
+ * to the next node's address, the wait that each level adds to the path, it is the shortest, and
+ * no branch waits on a way that a text's words make a coin toss.
+ */
+static inline NoArvore *desce(uint64_t inicio, uint64_t outro, NoArvore *esq, NoArvore *dir,
+                              uint64_t *esquerdas)
 {
 #if defined(__x86_64__)
     __asm__("cmp %[outro], %[inicio]\n\t"
-            "cmova %[dir], %[esq]"
-            : [esq] "+r"(esq)
+            "cmova %[dir], %[esq]\n\t"
+            "adc %[vias], %[vias]"
+            : [esq] "+r"(esq), [vias] "+r"(*esquerdas)
             : [outro] "r"(outro), [inicio] "r"(inicio), [dir] "r"(dir)
             : "cc");
     return esq;
 #else
+    *esquerdas = *esquerdas << 1 | static_cast<uint64_t>(inicio < outro);
     return escolhe(inicio > outro, dir, esq);
 #endif
+}
+
+// Comparisons of a descent that passed passos nodes, at the bits of esquerdas where it went
+// left: one for each node, one more for each node passed on the right.
+static inline int custoDoCaminho(int passos, uint64_t esquerdas)
+{
+    // The set bits counted in place, as the base x86-64 has no instruction for it.
+    esquerdas -= (esquerdas >> 1) & 0x5555555555555555ULL;
+    esquerdas = (esquerdas & 0x3333333333333333ULL) + ((esquerdas >> 2) & 0x3333333333333333ULL);
+    esquerdas = (esquerdas + (esquerdas >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    int aEsquerda = static_cast<int>((esquerdas * 0x0101010101010101ULL) >> 56);
+    return 2 * passos - aEsquerda;
+}
+
+// The slot that holds the node nos[i] of a descent from raiz, whose ways are the bits of
+// esquerdas (the last node's the lowest) over passos nodes: the child field of the node above it
+// on the side it went, or raiz for the top.
+static NoArvore **vagaNoCaminho(NoArvore **raiz, NoArvore *const nos[], uint64_t esquerdas,
+                                int passos, int i)
+{
+    if (i == 0)
+        return raiz;
+    bool esquerda = (esquerdas >> (passos - i) & 1) != 0; // the way at nos[i - 1]
+    return esquerda ? &nos[i - 1]->esq : &nos[i - 1]->dir;
 }
 
 void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
 {
     Chave chave = preparaChave(palavra);
-    NoArvore **caminho[NOS_MAXIMOS_NO_CAMINHO]; // root slots of the nodes passed, from the top
-    bool direita[NOS_MAXIMOS_NO_CAMINHO];       // the word went right at that node
-    int passos = 0;                             // nodes passed
-    int custo = 0;                              // comparisons counted on the way
+    insereChave(raiz, &chave, mudouAltura, comparacoes);
+}
+
+void insereChave(NoArvore **raiz, const Chave *chave, int *mudouAltura, int *comparacoes)
+{
+    NoArvore *nos[NOS_MAXIMOS_NO_CAMINHO]; // the nodes passed, from the top
+    uint64_t esquerdas = 0; // the ways at them: bit k is 1 where the word went left k nodes up
+    int passos = 0;         // nodes passed
 
     // 1. Search down from the top. One three-way comparison decides each node; the count follows
-    //    the two-test rule: one for a word that goes left, two for one that goes right. Both
-    //    children are read before the comparison, so that the next node's address is at hand
-    //    whichever way it goes. The way is chosen from the first eight bytes without a branch,
-    //    since a text's words make left and right a coin toss, and a branch guessed wrong at
-    //    every other level costs more than the whole step. Only where the first eight bytes are
-    //    equal (at the word's own node, or rarely on a long shared beginning) does the full
-    //    comparison decide.
-    NoArvore **vaga = raiz;                        // the slot being looked at
-    NoArvore *p = *vaga;                           // the node in it
-    const uint64_t inicio = inicioDaChave(&chave); // the word's first eight bytes
+    //    the two-test rule: one for a word that goes left, two for one that goes right, summed
+    //    from the ways at the end. Both children are read before the comparison, so that the
+    //    next node's address is at hand whichever way it goes, and the way is chosen from the
+    //    first eight bytes (desce). Only where the first eight bytes are equal (at the word's own
+    //    node, or rarely on a long shared beginning) does the full comparison decide.
+    NoArvore *p = *raiz;                          // the node being looked at
+    const uint64_t inicio = inicioDaChave(chave); // the word's first eight bytes
     while (p != NULL) {
         NoArvore *esq = p->esq;
         NoArvore *dir = p->dir;
         __builtin_prefetch(esq); // in a large tree the wait for the next node is most of a step:
         __builtin_prefetch(dir); // both are on their way while this one is compared
         uint64_t outro = inicioDoTexto(textoDoBloco(p));
-        bool vaiDireita = inicio > outro;
-        NoArvore *filho = filhoPelosInicios(inicio, outro, esq, dir);
+        NoArvore *filho = desce(inicio, outro, esq, dir, &esquerdas);
         if (__builtin_expect(inicio == outro, 0)) {
-            int ordem = comparaChave(&chave, textoDoBloco(p));
+            int ordem = comparaChave(chave, textoDoBloco(p));
             // 2. An equal word, two comparisons more: only its count changes, not the shape.
             if (ordem == 0) {
                 verbeteDoBloco(p)->repeticoes += 1; // p->verbete, one load sooner
-                *comparacoes += custo + 2;
+                *comparacoes += custoDoCaminho(passos, esquerdas >> 1) + 2;
                 *mudouAltura = 0;
                 return;
             }
-            vaiDireita = ordem > 0;
-            filho = escolhe(vaiDireita, dir, esq);
+            esquerdas |= static_cast<uint64_t>(ordem < 0);
+            filho = escolhe(ordem > 0, dir, esq);
         }
         if (passos == NOS_MAXIMOS_NO_CAMINHO)
             semMemoria();
-        caminho[passos] = vaga;
-        direita[passos] = vaiDireita;
-        ++passos;
-        custo += 1 + static_cast<int>(vaiDireita);
-        vaga = escolhe(vaiDireita, &p->dir, &p->esq);
+        nos[passos++] = p;
         p = filho;
     }
-    *comparacoes += custo;
+    *comparacoes += custoDoCaminho(passos, esquerdas);
 
     // 3. The empty slot receives the new node, at no comparison; the subtree there grew.
-    *vaga = criaNo(palavra, chave.tamanho, passos > 0 ? *caminho[passos - 1] : NULL);
+    *vagaNoCaminho(raiz, nos, esquerdas, passos, passos) =
+        criaNo(chave->texto, chave->tamanho, passos > 0 ? nos[passos - 1] : NULL);
     *mudouAltura = 1;
 
     // 4. Back up the path, each node applying its growth rule while the growth goes on; the
     //    first rotation ends it.
-    while (passos > 0 && *mudouAltura) {
-        --passos;
-        if (direita[passos])
-            cresceuDireita(caminho[passos], mudouAltura);
+    for (int i = passos - 1; i >= 0 && *mudouAltura; --i) {
+        NoArvore **vaga = vagaNoCaminho(raiz, nos, esquerdas, passos, i);
+        if ((esquerdas >> (passos - 1 - i) & 1) != 0)
+            cresceuEsquerda(vaga, mudouAltura);
         else
-            cresceuEsquerda(caminho[passos], mudouAltura);
+            cresceuDireita(vaga, mudouAltura);
     }
 }
 

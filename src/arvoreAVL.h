@@ -54,6 +54,11 @@ NoArvore *rotacaoDireita(NoArvore *no);
 // the word goes left, by 2 where it goes right or is found. Out of memory: semMemoria.
 void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes);
 
+// insereAVL for the word of a key already prepared (chavePalavra.h): the same tree, counts and
+// comparisons, without the word's length counted again.
+struct Chave;
+void insereChave(NoArvore **raiz, const Chave *chave, int *mudouAltura, int *comparacoes);
+
 // Rebalance a node that already leaned to the side that has just grown; both set *mudouAltura
 // to 0 and return the new top of the subtree.
 NoArvore *BalancearEsquerda(NoArvore *no, int *mudouAltura);

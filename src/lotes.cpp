@@ -93,14 +93,22 @@ uint32_t aqueceCaminhos(NoArvore *raiz, const char *const palavras[], int quanta
  * it. From that word on, insertion may rotate the nodes on the paths of the words after it, so
  * they go in through insereAVL, down paths the walk has warmed.
  */
+// Inserts the word of the batch's row i into the tree at *raiz (insereAVL), its key read from the
+// row.
+static void insereLinha(const Lotes *lotes, int i, NoArvore **raiz, int *comparacoes)
+{
+    Chave chave = chaveDaLinha(lotes->linhas[i], static_cast<size_t>(lotes->letras[i]));
+    int mudouAltura = 0; // the insertion's height report, which nothing reads
+    insereChave(raiz, &chave, &mudouAltura, comparacoes);
+}
+
 void insereLote(const Lotes *lotes, NoArvore **raiz, int *comparacoes)
 {
     static_assert(LOTE_CAMINHOS < 32, "a batch's words are bits of a 32-bit mask");
     int quantas = lotes->guardadas;
-    int mudouAltura = 0; // the insertions' height reports, which nothing reads
     if (!aqueceLote(lotes) || *raiz == NULL) {
         for (int i = 0; i < quantas; ++i)
-            insereAVL(raiz, lotes->palavras[i], &mudouAltura, comparacoes);
+            insereLinha(lotes, i, raiz, comparacoes);
         return;
     }
     NoArvore *nos[LOTE_CAMINHOS]; // where each word's walk ended
@@ -113,7 +121,7 @@ void insereLote(const Lotes *lotes, NoArvore **raiz, int *comparacoes)
         *comparacoes += custos[i];
     }
     for (; i < quantas; ++i)
-        insereAVL(raiz, lotes->palavras[i], &mudouAltura, comparacoes);
+        insereLinha(lotes, i, raiz, comparacoes);
 }
 
 void anotaLote(Lotes *lotes, const Cronometro *cronometro)

@@ -51,10 +51,12 @@ constexpr bool LOTES_LIGADOS = true;
 // Words of a full batch: one where batching is off.
 constexpr int PALAVRAS_POR_LOTE = LOTES_LIGADOS ? LOTE_CAMINHOS : 1;
 
-// Bytes of a row: a word of TAMANHO_MAXIMO_PALAVRA letters, its zero byte, and room for the
-// scanner to write whole 16-byte pieces.
+// Bytes of a row: a word of TAMANHO_MAXIMO_PALAVRA letters, then zero bytes up to the row's end,
+// which leaves room for the scanner to write whole 16-byte pieces and for the word's key to be
+// read from the row as it stands (chaveDaLinha).
 constexpr int LARGURA_LINHA = 32;
 static_assert(LARGURA_LINHA > TAMANHO_MAXIMO_PALAVRA, "a row holds a word and its zero byte");
+static_assert(LARGURA_LINHA >= 24, "a row holds a word key's 24 bytes");
 
 // How the batches go to the tree now.
 enum ModoLotes {
@@ -67,6 +69,7 @@ enum ModoLotes {
 struct Lotes {
     char linhas[LOTE_CAMINHOS][LARGURA_LINHA]; // the batch's words, a row each
     const char *palavras[LOTE_CAMINHOS];       // the rows, as the tree takes them
+    int letras[LOTE_CAMINHOS];                 // the letters of each row's word
     int guardadas;                             // words of the batch gathered so far
     ModoLotes modo;
     int restam;          // SIMPLES, AQUECIDAS: words before the next trial; ENSAIO: its batches
@@ -78,17 +81,19 @@ struct Lotes {
 // Starts *lotes for a new text: an empty batch, not warmed until a trial says so.
 void iniciaLotes(Lotes *lotes);
 
-// The row where the scanner writes the next word: up to TAMANHO_MAXIMO_PALAVRA letters and its
-// zero byte, in LARGURA_LINHA bytes that the scanner may fill as it likes.
+// The row where the scanner writes the next word: up to TAMANHO_MAXIMO_PALAVRA letters and zero
+// bytes behind them up to the row's end, LARGURA_LINHA bytes.
 inline char *linhaLivre(Lotes *lotes)
 {
     return lotes->linhas[lotes->guardadas];
 }
 
-// Takes the word just finished in linhaLivre's row into the batch; returns whether the batch is
-// now full, and must go to the tree (consome) before the scanner writes the next word.
-inline bool guardaPalavra(Lotes *lotes)
+// Takes the word of letras letters just written in linhaLivre's row into the batch; returns
+// whether the batch is now full, and must go to the tree (consome) before the scanner writes the
+// next word.
+inline bool guardaPalavra(Lotes *lotes, int letras)
 {
+    lotes->letras[lotes->guardadas] = letras;
     return ++lotes->guardadas == PALAVRAS_POR_LOTE;
 }
 

@@ -57,25 +57,29 @@ static const unsigned char *procura(const unsigned char *p, const unsigned char 
     return p;
 }
 
-// Writes the first letras letters at p into linha, lower-cased, and a zero byte behind them; fim
-// ends the text. The row may take LARGURA_LINHA bytes.
+// Writes the first letras letters at p into linha, lower-cased, and zero bytes behind them up to
+// the row's end (LARGURA_LINHA bytes); fim ends the text.
 static void copiaPalavra(char *linha, const unsigned char *p, int letras, const unsigned char *fim)
 {
 #ifdef __SSE2__
-    static_assert(LARGURA_LINHA >= 32, "a row takes two pieces");
+    static_assert(LARGURA_LINHA == 32, "a row takes two pieces");
     if (fim - p >= 32) { // letters only are kept, so every byte may take the lower-case bit
         __m128i caixa = _mm_set1_epi8(0x20);
+        __m128i quantas = _mm_set1_epi8(static_cast<char>(letras));
+        __m128i posicao = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        __m128i depois = _mm_add_epi8(posicao, _mm_set1_epi8(16)); // bytes 16-31
         __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(linha), _mm_or_si128(a, caixa));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(linha + 16), _mm_or_si128(b, caixa));
-        linha[letras] = '\0';
+        a = _mm_and_si128(_mm_or_si128(a, caixa), _mm_cmplt_epi8(posicao, quantas));
+        b = _mm_and_si128(_mm_or_si128(b, caixa), _mm_cmplt_epi8(depois, quantas));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(linha), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(linha + 16), b);
         return;
     }
 #endif
+    memset(linha, 0, LARGURA_LINHA);
     for (int i = 0; i < letras; ++i)
         linha[i] = static_cast<char>(p[i] | 0x20);
-    linha[letras] = '\0';
 }
 
 int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, int *comparacoes)
@@ -96,13 +100,11 @@ int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, in
         if (p == fim)
             break;
         const unsigned char *depois = procura(p + 1, fim, false); // the byte that ends the run
-        long letras = depois - p;
-        copiaPalavra(linhaLivre(&lotes), p,
-                     letras < TAMANHO_MAXIMO_PALAVRA ? static_cast<int>(letras)
-                                                     : TAMANHO_MAXIMO_PALAVRA,
-                     fim);
+        int letras = depois - p < TAMANHO_MAXIMO_PALAVRA ? static_cast<int>(depois - p)
+                                                         : TAMANHO_MAXIMO_PALAVRA;
+        copiaPalavra(linhaLivre(&lotes), p, letras, fim);
         ++palavras;
-        if (guardaPalavra(&lotes))
+        if (guardaPalavra(&lotes, letras))
             consome(&lotes, raiz, cronometro, comparacoes);
         p = depois;
     }

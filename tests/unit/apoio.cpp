@@ -23,6 +23,15 @@ static void coleta(const NoArvore *no, std::map<std::string, int64_t> *palavras)
     coleta(no->dir, palavras);
 }
 
+bool guardaNaLinha(Lotes *lotes, const char *palavra)
+{
+    size_t letras = strlen(palavra);
+    char *linha = linhaLivre(lotes);
+    memset(linha, 0, LARGURA_LINHA);
+    memcpy(linha, palavra, letras);
+    return guardaPalavra(lotes, static_cast<int>(letras));
+}
+
 std::map<std::string, int64_t> conteudo(const NoArvore *no)
 {
     std::map<std::string, int64_t> palavras;

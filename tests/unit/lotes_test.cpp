@@ -94,8 +94,7 @@ TEST(Lotes, LoteComoPalavraAPalavra)
             iniciaLotes(&lotes);
             lotes.modo = modo;
             for (const char *p : caso.lote) {
-                memcpy(linhaLivre(&lotes), p, strlen(p) + 1);
-                guardaPalavra(&lotes);
+                guardaNaLinha(&lotes, p);
             }
             int comparacoes = 0;
             insereLote(&lotes, &raiz, &comparacoes);
@@ -188,8 +187,8 @@ TEST(Lotes, AquecimentoPaga)
 bool umLote(Lotes *lotes, long microssegundos)
 {
     for (int i = 1; i < LOTE_CAMINHOS; ++i)
-        EXPECT_FALSE(guardaPalavra(lotes));
-    EXPECT_TRUE(guardaPalavra(lotes));
+        EXPECT_FALSE(guardaPalavra(lotes, 0));
+    EXPECT_TRUE(guardaPalavra(lotes, 0));
     bool aquecido = aqueceLote(lotes);
     Cronometro cronometro = {};
     cronometro.inicio = {41, 999990};
@@ -286,9 +285,9 @@ TEST(Lotes, LoteDeUmaPalavraNaoAquece)
     Lotes lotes;
     iniciaLotes(&lotes);
     comecaEnsaio(&lotes);
-    EXPECT_FALSE(guardaPalavra(&lotes));
+    EXPECT_FALSE(guardaPalavra(&lotes, 0));
     EXPECT_FALSE(aqueceLote(&lotes));
-    EXPECT_FALSE(guardaPalavra(&lotes));
+    EXPECT_FALSE(guardaPalavra(&lotes, 0));
     EXPECT_TRUE(aqueceLote(&lotes));
 }
 

@@ -243,11 +243,10 @@ TEST(Scanner, MarcasEnvolvemCaminhadaEInsercoes)
                                        "w6",  "w7", "w8",   "w9",    "w10", "w11",   "w12", "zz"};
     std::map<std::string, int64_t> esperado = conteudo(raiz);
     for (const char *p : lote) {
-        memcpy(linhaLivre(&lotes), p, strlen(p) + 1);
+        guardaNaLinha(&lotes, p);
         auto [posicao, nova] = esperado.emplace(p, 0);
         if (!nova)
             ++posicao->second;
-        guardaPalavra(&lotes);
     }
     ASSERT_TRUE(aqueceLote(&lotes));
 

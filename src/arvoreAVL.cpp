@@ -280,10 +280,13 @@ static NoArvore **vagaNoCaminho(NoArvore **raiz, NoArvore *const nos[], uint64_t
 void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
 {
     Chave chave = preparaChave(palavra);
-    insereChave(raiz, &chave, mudouAltura, comparacoes);
+    insereChave(raiz, &chave, true, mudouAltura, comparacoes);
 }
 
-void insereChave(NoArvore **raiz, const Chave *chave, int *mudouAltura, int *comparacoes)
+// insereChave, asking ahead or not as ANTECIPA says: a descent of each kind, with no test of it
+// inside.
+template <bool ANTECIPA>
+static void insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura, int *comparacoes)
 {
     NoArvore *nos[NOS_MAXIMOS_NO_CAMINHO]; // the nodes passed, from the top
     uint64_t esquerdas = 0; // the ways at them: bit k is 1 where the word went left k nodes up
@@ -294,14 +297,17 @@ void insereChave(NoArvore **raiz, const Chave *chave, int *mudouAltura, int *com
     //    from the ways at the end. Both children are read before the comparison, so that the
     //    next node's address is at hand whichever way it goes, and the way is chosen from the
     //    first eight bytes (desce). Only where the first eight bytes are equal (at the word's own
-    //    node, or rarely on a long shared beginning) does the full comparison decide.
+    //    node, or rarely on a long shared beginning) does the full comparison decide. Asking
+    //    ahead, both children are on their way while the node is compared.
     NoArvore *p = *raiz;                          // the node being looked at
     const uint64_t inicio = inicioDaChave(chave); // the word's first eight bytes
     while (p != NULL) {
         NoArvore *esq = p->esq;
         NoArvore *dir = p->dir;
-        __builtin_prefetch(esq); // in a large tree the wait for the next node is most of a step:
-        __builtin_prefetch(dir); // both are on their way while this one is compared
+        if (ANTECIPA) {
+            __builtin_prefetch(esq);
+            __builtin_prefetch(dir);
+        }
         uint64_t outro = inicioDoTexto(textoDoBloco(p));
         NoArvore *filho = desce(inicio, outro, esq, dir, &esquerdas);
         if (__builtin_expect(inicio == outro, 0)) {
@@ -337,6 +343,15 @@ void insereChave(NoArvore **raiz, const Chave *chave, int *mudouAltura, int *com
         else
             cresceuDireita(vaga, mudouAltura);
     }
+}
+
+void insereChave(NoArvore **raiz, const Chave *chave, bool antecipa, int *mudouAltura,
+                 int *comparacoes)
+{
+    if (antecipa)
+        insereComChave<true>(raiz, chave, mudouAltura, comparacoes);
+    else
+        insereComChave<false>(raiz, chave, mudouAltura, comparacoes);
 }
 
 /*

@@ -55,9 +55,12 @@ NoArvore *rotacaoDireita(NoArvore *no);
 void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes);
 
 // insereAVL for the word of a key already prepared (chavePalavra.h): the same tree, counts and
-// comparisons, without the word's length counted again.
+// comparisons, without the word's length counted again. With antecipa, each node of the descent
+// asks the memory for both its children before the comparison tells which is next: that pays in
+// a tree larger than the caches and costs in one that they hold (insereAVL asks ahead).
 struct Chave;
-void insereChave(NoArvore **raiz, const Chave *chave, int *mudouAltura, int *comparacoes);
+void insereChave(NoArvore **raiz, const Chave *chave, bool antecipa, int *mudouAltura,
+                 int *comparacoes);
 
 // Rebalance a node that already leaned to the side that has just grown; both set *mudouAltura
 // to 0 and return the new top of the subtree.

@@ -12,26 +12,28 @@ void iniciaLotes(Lotes *lotes)
     for (int i = 0; i < LOTE_CAMINHOS; ++i)
         lotes->palavras[i] = lotes->linhas[i];
     lotes->guardadas = 0;
-    lotes->modo = SIMPLES;
+    lotes->descida = ANTECIPADA;
+    lotes->emEnsaio = false;
     lotes->restam = PALAVRAS_ENTRE_ENSAIOS;
     lotes->espera = PALAVRAS_ENTRE_ENSAIOS;
-    lotes->tempoAquecidos = 0;
-    lotes->tempoSimples = 0;
+    for (long &tempo : lotes->tempos)
+        tempo = 0;
 }
 
 void comecaEnsaio(Lotes *lotes)
 {
-    lotes->modo = ENSAIO;
+    lotes->emEnsaio = true;
     lotes->restam = LOTES_DO_ENSAIO;
-    lotes->tempoAquecidos = 0;
-    lotes->tempoSimples = 0;
+    for (long &tempo : lotes->tempos)
+        tempo = 0;
 }
 
-bool aqueceLote(const Lotes *lotes)
+Descida descidaDoLote(const Lotes *lotes)
 {
-    if (lotes->guardadas < 2)
-        return false;
-    return lotes->modo == AQUECIDAS || (lotes->modo == ENSAIO && lotes->restam % 2 == 0);
+    static_assert(LOTES_DO_ENSAIO % DESCIDAS == 0, "a trial gives every way as many batches");
+    Descida descida = lotes->emEnsaio ? static_cast<Descida>(lotes->restam % DESCIDAS)
+                                      : lotes->descida;
+    return descida == AQUECIDA && lotes->guardadas < 2 ? ANTECIPADA : descida;
 }
 
 /*
@@ -93,22 +95,31 @@ uint32_t aqueceCaminhos(NoArvore *raiz, const char *const palavras[], int quanta
  * it. From that word on, insertion may rotate the nodes on the paths of the words after it, so
  * they go in through insereAVL, down paths the walk has warmed.
  */
-// Inserts the word of the batch's row i into the tree at *raiz (insereAVL), its key read from the
-// row.
-static void insereLinha(const Lotes *lotes, int i, NoArvore **raiz, int *comparacoes)
+// Inserts the word of the batch's row i into the tree at *raiz (insereChave, asking ahead where
+// antecipa), its key read from the row.
+static void insereLinha(const Lotes *lotes, int i, bool antecipa, NoArvore **raiz,
+                        int *comparacoes)
 {
     Chave chave = chaveDaLinha(lotes->linhas[i], static_cast<size_t>(lotes->letras[i]));
     int mudouAltura = 0; // the insertion's height report, which nothing reads
-    insereChave(raiz, &chave, &mudouAltura, comparacoes);
+    insereChave(raiz, &chave, antecipa, &mudouAltura, comparacoes);
 }
 
+/*
+ * A warmed batch: the walk in step of all its words; then, up to the first word that the walk
+ * did not find, each word has its count raised at the node the walk found and adds the walk's
+ * cost, since until a word is added the tree's shape, and so every path, stays as the walk saw
+ * it. From that word on, insertion may rotate the nodes on the paths of the words after it, so
+ * they go in through insereChave, down paths the walk has warmed, with no need to ask ahead.
+ */
 void insereLote(const Lotes *lotes, NoArvore **raiz, int *comparacoes)
 {
     static_assert(LOTE_CAMINHOS < 32, "a batch's words are bits of a 32-bit mask");
     int quantas = lotes->guardadas;
-    if (!aqueceLote(lotes) || *raiz == NULL) {
+    Descida descida = descidaDoLote(lotes);
+    if (descida != AQUECIDA || *raiz == NULL) {
         for (int i = 0; i < quantas; ++i)
-            insereLinha(lotes, i, raiz, comparacoes);
+            insereLinha(lotes, i, descida != DIRETA, raiz, comparacoes);
         return;
     }
     NoArvore *nos[LOTE_CAMINHOS]; // where each word's walk ended
@@ -121,22 +132,23 @@ void insereLote(const Lotes *lotes, NoArvore **raiz, int *comparacoes)
         *comparacoes += custos[i];
     }
     for (; i < quantas; ++i)
-        insereLinha(lotes, i, raiz, comparacoes);
+        insereLinha(lotes, i, false, raiz, comparacoes);
 }
 
 void anotaLote(Lotes *lotes, const Cronometro *cronometro)
 {
-    if (lotes->modo == ENSAIO) {
+    if (lotes->emEnsaio) {
         timeval intervalo = intervaloMarcas(cronometro);
-        long microssegundos = intervalo.tv_sec * 1000000L + intervalo.tv_usec;
-        (aqueceLote(lotes) ? lotes->tempoAquecidos : lotes->tempoSimples) += microssegundos;
+        lotes->tempos[descidaDoLote(lotes)] += intervalo.tv_sec * 1000000L + intervalo.tv_usec;
         if (--lotes->restam == 0) {
-            bool paga = aquecimentoPaga(lotes->tempoAquecidos, lotes->tempoSimples);
-            lotes->modo = paga ? AQUECIDAS : SIMPLES;
-            lotes->restam = paga ? PALAVRAS_ENTRE_ENSAIOS : lotes->espera;
-            lotes->espera =
-                paga ? PALAVRAS_ENTRE_ENSAIOS
-                     : (lotes->espera < ESPERA_MAXIMA ? 2 * lotes->espera : ESPERA_MAXIMA);
+            Descida melhor = melhorDescida(lotes->tempos, lotes->descida);
+            bool mantida = melhor == lotes->descida;
+            lotes->descida = melhor;
+            lotes->emEnsaio = false;
+            lotes->restam = mantida ? lotes->espera : PALAVRAS_ENTRE_ENSAIOS;
+            lotes->espera = !mantida                           ? PALAVRAS_ENTRE_ENSAIOS
+                            : lotes->espera < ESPERA_MAXIMA ? 2 * lotes->espera
+                                                              : ESPERA_MAXIMA;
         }
     } else {
         lotes->restam -= lotes->guardadas;
@@ -146,11 +158,18 @@ void anotaLote(Lotes *lotes, const Cronometro *cronometro)
     lotes->guardadas = 0;
 }
 
-// Share of the others' time that the warmed batches must save: below it the difference is within
-// what the clock's microseconds and the machine's noise move over one trial.
-constexpr long FRACAO_GANHA = 8; // an eighth
+// Share of the current way's time that another must save to be taken: below it the difference is
+// within what the clock's microseconds and the machine's noise move over one trial, and changing
+// the way for it would only bring the next trial sooner.
+constexpr long FRACAO_GANHA = 16; // a sixteenth
 
-bool aquecimentoPaga(long tempoAquecidos, long tempoSimples)
+Descida melhorDescida(const long tempos[DESCIDAS], Descida atual)
 {
-    return tempoAquecidos < tempoSimples - tempoSimples / FRACAO_GANHA;
+    Descida melhor = atual;
+    for (int i = 0; i < DESCIDAS; ++i) {
+        if (tempos[i] < tempos[melhor])
+            melhor = static_cast<Descida>(i);
+    }
+    bool ganha = tempos[melhor] < tempos[atual] - tempos[atual] / FRACAO_GANHA;
+    return ganha ? melhor : atual;
 }

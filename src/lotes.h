@@ -1,25 +1,25 @@
 // Batches of words for the tree: the rows where the scanner gathers words, the insertion of a
-// batch, and the decision of when a batch's paths are warmed first (aqueceCaminhos).
+// batch, and the choice of how a batch's words go down the tree (Descida).
 //
 // Every word goes to the tree in a batch of up to LOTE_CAMINHOS words, and the stopwatch's two
 // marks bracket a whole batch (consome, processaTexto.h): the clock is read twice a batch, not
 // twice a word, and what it sums is still the time of all the tree's work on the words.
 //
-// A batch goes in word by word through insereAVL, or warmed: its words' paths walked in step
-// first (aqueceCaminhos), so that the waits of sixteen descents overlap and no level of any of
-// them hangs on a branch guessed wrong; the walk ends at each word's node, so that a word it
-// found needs no second descent. Either way the tree, the counts and the comparisons are those of
-// inserting the words one by one.
+// A batch's words go in word by word, each with a descent of its own (insereChave), which may ask
+// at every node for both children ahead of the comparison; or warmed: its words' paths walked in
+// step first (aqueceCaminhos), so that the waits of sixteen descents overlap, the walk ending at
+// each word's node, so that a word it found needs no second descent. Every way gives the tree,
+// the counts and the comparisons of inserting the words one by one.
 //
-// The warming walk pays where the descents wait for memory and costs where the paths are in the
-// caches anyway; which of the two a text meets depends on the tree, on how often the text brings
-// words whose paths are cold, and on the machine. So the decision rests on what the walk is seen
-// to save: now and then a trial hands LOTES_DO_ENSAIO batches over, warmed and not in turn, and
-// the marks around each batch tell the time of both kinds. Where the warmed batches were clearly
-// faster, the batches are warmed until the next trial, which comes after PALAVRAS_ENTRE_ENSAIOS
-// words; elsewhere they are not, and each trial in a row that finds no gain doubles the wait for
-// the next, up to ESPERA_MAXIMA words, so that a text where warming never pays pays little for
-// the trials.
+// Which way is fastest depends on the tree, on how often the text brings words whose paths are
+// out of the caches, and on the machine: asking ahead and the walk pay where the descents wait for
+// memory, and cost where the paths are in the caches anyway. So the choice rests on what each way
+// is seen to take: now and then a trial hands LOTES_DO_ENSAIO batches over, the three ways in
+// turn, and the marks around each batch tell the time of each. A way clearly faster than the one
+// taken so far is taken until the next trial, which then comes after PALAVRAS_ENTRE_ENSAIOS
+// words; each trial in a row that keeps the way doubles the wait for the next, up to
+// ESPERA_MAXIMA words, so that a text whose fastest way stays the same pays little for the
+// trials.
 #ifndef LOTES_H
 #define LOTES_H
 
@@ -32,16 +32,25 @@
 // Most words of a batch.
 constexpr int LOTE_CAMINHOS = 16;
 
-// Words handed over between the start of a text, or a trial that found a gain, and the next
-// trial; and the longest wait after trials that found none.
+// Words handed over between the start of a text, or a trial that changed the way, and the next
+// trial; and the longest wait after trials that kept it.
 constexpr int PALAVRAS_ENTRE_ENSAIOS = 8192;
 constexpr int ESPERA_MAXIMA = 8 * PALAVRAS_ENTRE_ENSAIOS;
 
-// Batches of a trial, every other one warmed: an even number.
-constexpr int LOTES_DO_ENSAIO = 32;
+// How a batch's words go down the tree.
+enum Descida {
+    DIRETA,     // word by word, each descent node after node
+    ANTECIPADA, // word by word, each node asking ahead for both its children
+    AQUECIDA,   // the batch's paths walked in step first (aqueceCaminhos), then word by word
+};
+constexpr int DESCIDAS = 3;
+
+// Batches of a trial: the three ways in turn, 32 batches of each, enough to tell apart ways
+// whose times differ by a tenth through the clock's microseconds.
+constexpr int LOTES_DO_ENSAIO = 32 * DESCIDAS;
 
 // The benchmarks' build with batching forced off (CONTAVOC_SEM_LOTES) hands every word to the
-// tree on its own, between marks of its own, and never holds a trial.
+// tree on its own, between marks of its own, asking ahead, and never holds a trial.
 #ifdef CONTAVOC_SEM_LOTES
 constexpr bool LOTES_LIGADOS = false;
 #else
@@ -58,27 +67,20 @@ constexpr int LARGURA_LINHA = 32;
 static_assert(LARGURA_LINHA > TAMANHO_MAXIMO_PALAVRA, "a row holds a word and its zero byte");
 static_assert(LARGURA_LINHA >= 24, "a row holds a word key's 24 bytes");
 
-// How the batches go to the tree now.
-enum ModoLotes {
-    SIMPLES,   // not warmed
-    ENSAIO,    // a trial: every other batch warmed
-    AQUECIDAS, // warmed
-};
-
 // The batching state of one text.
 struct Lotes {
     char linhas[LOTE_CAMINHOS][LARGURA_LINHA]; // the batch's words, a row each
     const char *palavras[LOTE_CAMINHOS];       // the rows, as the tree takes them
     int letras[LOTE_CAMINHOS];                 // the letters of each row's word
     int guardadas;                             // words of the batch gathered so far
-    ModoLotes modo;
-    int restam;          // SIMPLES, AQUECIDAS: words before the next trial; ENSAIO: its batches
-    int espera;          // words from the end of a trial that found no gain to the next one
-    long tempoAquecidos; // microseconds of the trial's warmed batches so far
-    long tempoSimples;   // microseconds of its other batches so far
+    Descida descida;                           // the way of the batches outside a trial
+    bool emEnsaio;                             // a trial is under way
+    int restam; // outside a trial: words before the next one; in one: its batches still to come
+    int espera; // words from the end of a trial that kept the way to the next one
+    long tempos[DESCIDAS]; // microseconds of the trial's batches of each way so far
 };
 
-// Starts *lotes for a new text: an empty batch, not warmed until a trial says so.
+// Starts *lotes for a new text: an empty batch, asking ahead until a trial says otherwise.
 void iniciaLotes(Lotes *lotes);
 
 // The row where the scanner writes the next word: up to TAMANHO_MAXIMO_PALAVRA letters and zero
@@ -97,27 +99,27 @@ inline bool guardaPalavra(Lotes *lotes, int letras)
     return ++lotes->guardadas == PALAVRAS_POR_LOTE;
 }
 
-// Starts a trial; its first batch is warmed.
+// Starts a trial.
 void comecaEnsaio(Lotes *lotes);
 
-// Whether the batch of guardadas words about to go to the tree is warmed first: every batch of
-// AQUECIDAS and every other batch of a trial, when it holds two words or more.
-bool aqueceLote(const Lotes *lotes);
+// The way of the batch of guardadas words about to go to the tree: a trial's turn or the way
+// chosen; a batch of fewer than two words is never warmed, as there is nothing to overlap.
+Descida descidaDoLote(const Lotes *lotes);
 
-// Inserts the batch's words (at least one) into the tree at *raiz, in order, after a walk
-// warming their paths where aqueceLote says so: the tree, its counts and the comparisons added
-// to *comparacoes are exactly those of insereAVL on each word in turn. Leaves the batch as it is.
-// Out of memory: semMemoria.
+// Inserts the batch's words (at least one) into the tree at *raiz, in order, the way descidaDoLote
+// says: the tree, its counts and the comparisons added to *comparacoes are exactly those of
+// insereAVL on each word in turn. Leaves the batch as it is. Out of memory: semMemoria.
 void insereLote(const Lotes *lotes, NoArvore **raiz, int *comparacoes);
 
 // Notes that the batch went to the tree between the marks inicio and fim of cronometro, and
-// empties it. A trial's last batch brings its decision (aquecimentoPaga) and the wait for the
-// next trial; the words of other batches count towards it.
+// empties it. A trial's last batch brings its choice (melhorDescida) and the wait for the next
+// trial; the words of other batches count towards it.
 void anotaLote(Lotes *lotes, const Cronometro *cronometro);
 
-// Whether warming paid in a trial whose warmed batches took tempoAquecidos microseconds and its
-// others, as many, tempoSimples: only when it clearly saved time, beyond the noise of the marks.
-bool aquecimentoPaga(long tempoAquecidos, long tempoSimples);
+// The way to take after a trial whose batches of each way took tempos microseconds, when atual
+// was the way before it: the fastest, where it clearly saved time against atual, beyond the noise
+// of the marks; else atual.
+Descida melhorDescida(const long tempos[DESCIDAS], Descida atual);
 
 // Walks the paths of the words palavras[i] whose bits i are set in procuradas, of the batch's
 // quantas words (1 <= quantas <= LOTE_CAMINHOS), from raiz, a tree that is not empty: all the

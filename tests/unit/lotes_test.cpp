@@ -1,5 +1,5 @@
-// The batches: a batch inserted as its words one by one, the warming walk, and the trials that
-// decide when batches are warmed.
+// The batches: a batch inserted as its words one by one, each of the three ways, the warming
+// walk, and the trials that choose the way.
 #include "apoio.h"
 #include "lotes.h"
 
@@ -13,9 +13,8 @@
 
 namespace {
 
-// A text may end anywhere in its first trial, whose batches go in warmed or not as the clock
-// says: in a warmed batch, in one that is not, in a batch cut short, or right as the trial
-// decides.
+// A text may end anywhere in its first trial, whose batches go in each of the three ways in turn:
+// in a warmed batch, in one that is not, in a batch cut short, or right as the trial decides.
 TEST(Lotes, FimNoEnsaioComoPalavraAPalavra)
 {
     confereTextosGrandes(
@@ -74,8 +73,9 @@ TEST(Lotes, LoteComoPalavraAPalavra)
         {"into an empty tree", {}, {"b", "a", "c", "b", "a", "d"}},
     };
     for (const CasoLote &caso : casos) {
-        for (ModoLotes modo : {SIMPLES, AQUECIDAS}) {
-            SCOPED_TRACE(std::string(caso.nome) + (modo == AQUECIDAS ? ", warmed" : ", plain"));
+        for (Descida descida : {DIRETA, ANTECIPADA, AQUECIDA}) {
+            static const char *const nomes[] = {", plain", ", asking ahead", ", warmed"};
+            SCOPED_TRACE(std::string(caso.nome) + nomes[descida]);
             NoArvore *esperada;
             NoArvore *raiz;
             criaArvoreAVL(&esperada);
@@ -92,10 +92,9 @@ TEST(Lotes, LoteComoPalavraAPalavra)
 
             Lotes lotes;
             iniciaLotes(&lotes);
-            lotes.modo = modo;
-            for (const char *p : caso.lote) {
+            lotes.descida = descida;
+            for (const char *p : caso.lote)
                 guardaNaLinha(&lotes, p);
-            }
             int comparacoes = 0;
             insereLote(&lotes, &raiz, &comparacoes);
             EXPECT_EQ(comparacoes, comparacoesEsperadas);
@@ -162,112 +161,128 @@ TEST(Lotes, AquecimentoNaoMudaAArvoreEAchaAsPalavras)
     desalocaAVL(raiz);
 }
 
-// Warming pays only where the warmed batches were clearly faster than the others of a trial.
-TEST(Lotes, AquecimentoPaga)
+// After a trial the fastest way is taken only where it clearly saved time against the way taken
+// so far, beyond the noise of the marks; else the way stays.
+TEST(Lotes, MelhorDescida)
 {
     const struct {
         const char *nome;
-        long aquecidos; // microseconds of the warmed batches
-        long simples;   // microseconds of the others
-        bool paga;
+        long tempos[DESCIDAS]; // microseconds of the trial's batches: plain, asking ahead, warmed
+        Descida atual;
+        Descida depois;
     } casos[] = {
-        {"half the time", 500, 1000, true},     {"a third less", 2000, 3000, true},
-        {"as long", 1000, 1000, false},         {"longer", 1500, 1000, false},
-        {"within the noise", 999, 1000, false}, {"too short to tell", 0, 0, false},
-        {"one tick against none", 1, 0, false}, {"none against many", 0, 100, true},
+        {"the walk halves the time", {1000, 1000, 500}, ANTECIPADA, AQUECIDA},
+        {"plain a third faster", {2000, 3000, 3000}, ANTECIPADA, DIRETA},
+        {"asking ahead a fifth faster", {1000, 800, 2000}, DIRETA, ANTECIPADA},
+        {"the fastest of three", {900, 1000, 600}, ANTECIPADA, AQUECIDA},
+        {"all as long", {1000, 1000, 1000}, DIRETA, DIRETA},
+        {"within the noise", {1000, 950, 960}, DIRETA, DIRETA},
+        {"just beyond it", {1000, 937, 960}, DIRETA, ANTECIPADA},
+        {"the way taken is the fastest", {1000, 1200, 1500}, DIRETA, DIRETA},
+        {"too short to tell", {0, 0, 0}, AQUECIDA, AQUECIDA},
+        {"one tick more than none", {0, 1, 1}, DIRETA, DIRETA},
+        {"none against many", {100, 0, 100}, DIRETA, ANTECIPADA},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        EXPECT_EQ(aquecimentoPaga(caso.aquecidos, caso.simples), caso.paga);
+        EXPECT_EQ(melhorDescida(caso.tempos, caso.atual), caso.depois);
     }
 }
 
-// Feeds *lotes one batch: LOTE_CAMINHOS words, then the batch's marks microssegundos apart (across
-// a second's edge). Returns whether the batch was warmed.
-bool umLote(Lotes *lotes, long microssegundos)
+// Feeds *lotes one batch: LOTE_CAMINHOS words, then the batch's marks apart by the microseconds
+// that tempos gives its way (across a second's edge). Returns the batch's way.
+Descida umLote(Lotes *lotes, const long tempos[DESCIDAS])
 {
     for (int i = 1; i < LOTE_CAMINHOS; ++i)
         EXPECT_FALSE(guardaPalavra(lotes, 0));
     EXPECT_TRUE(guardaPalavra(lotes, 0));
-    bool aquecido = aqueceLote(lotes);
+    Descida descida = descidaDoLote(lotes);
     Cronometro cronometro = {};
     cronometro.inicio = {41, 999990};
-    cronometro.fim = {42, static_cast<suseconds_t>(microssegundos - 10)};
+    cronometro.fim = {42, static_cast<suseconds_t>(tempos[descida] - 10)};
     anotaLote(lotes, &cronometro);
-    return aquecido;
+    return descida;
 }
 
-// Made-up histories of a text: its first batches are not warmed, then a trial warms every other
-// batch, and the times of its batches decide how the batches go until the next trial.
+// Made-up histories of a text: its first batches ask ahead, then a trial gives the three ways
+// as many batches in turn, and the times of its batches decide the way until the next trial.
 TEST(Lotes, AgendaDoEnsaio)
 {
     const struct {
         const char *nome;
-        long aquecido; // microseconds of each warmed batch of the trial
-        long simples;  // of each other batch
-        ModoLotes depois;
+        long tempos[DESCIDAS]; // microseconds of each batch of the trial, by way
+        Descida depois;
     } casos[] = {
-        {"the walk halves the time", 20, 40, AQUECIDAS},
-        {"the walk saves nothing", 30, 30, SIMPLES},
-        {"the walk costs", 45, 30, SIMPLES},
+        {"the walk halves the time", {40, 40, 20}, AQUECIDA},
+        {"plain is faster", {30, 40, 60}, DIRETA},
+        {"asking ahead is as fast as any", {30, 30, 30}, ANTECIPADA},
+        {"asking ahead is the fastest", {40, 30, 45}, ANTECIPADA},
     };
+    const long iguais[DESCIDAS] = {30, 30, 30};
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
         Lotes lotes;
         iniciaLotes(&lotes);
         for (int i = 0; i < PALAVRAS_ENTRE_ENSAIOS / LOTE_CAMINHOS; ++i) {
-            ASSERT_EQ(lotes.modo, SIMPLES) << "batch " << i;
-            ASSERT_FALSE(umLote(&lotes, 30)) << "batch " << i;
+            ASSERT_FALSE(lotes.emEnsaio) << "batch " << i;
+            ASSERT_EQ(umLote(&lotes, iguais), ANTECIPADA) << "batch " << i;
         }
-        ASSERT_EQ(lotes.modo, ENSAIO);
+        ASSERT_TRUE(lotes.emEnsaio);
+        int lotesDe[DESCIDAS] = {};
         for (int i = 0; i < LOTES_DO_ENSAIO; ++i) {
-            bool esperado = i % 2 == 0; // the first batch warmed, then every other one
-            ASSERT_EQ(umLote(&lotes, esperado ? caso.aquecido : caso.simples), esperado)
-                << "batch " << i;
-            ASSERT_EQ(lotes.modo, i + 1 < LOTES_DO_ENSAIO ? ENSAIO : caso.depois) << "batch " << i;
+            Descida descida = umLote(&lotes, caso.tempos);
+            ++lotesDe[descida]; // the ways take turns
+            ASSERT_EQ(lotesDe[descida], i / DESCIDAS + 1) << "batch " << i;
+            ASSERT_EQ(lotes.emEnsaio, i + 1 < LOTES_DO_ENSAIO) << "batch " << i;
         }
-        // Until the next trial, PALAVRAS_ENTRE_ENSAIOS words go as decided.
-        for (int i = 0; i < PALAVRAS_ENTRE_ENSAIOS / LOTE_CAMINHOS; ++i) {
-            ASSERT_EQ(lotes.modo, caso.depois) << "batch " << i;
-            ASSERT_EQ(umLote(&lotes, caso.aquecido), caso.depois == AQUECIDAS) << "batch " << i;
+        for (int n : lotesDe)
+            EXPECT_EQ(n, LOTES_DO_ENSAIO / DESCIDAS);
+        // Until the next trial, the batches go the way chosen.
+        int palavras = 0;
+        while (!lotes.emEnsaio && palavras <= ESPERA_MAXIMA) {
+            ASSERT_EQ(umLote(&lotes, caso.tempos), caso.depois) << "word " << palavras;
+            palavras += LOTE_CAMINHOS;
         }
-        EXPECT_EQ(lotes.modo, ENSAIO);
+        EXPECT_EQ(palavras, PALAVRAS_ENTRE_ENSAIOS);
     }
 }
 
-// Runs a trial on *lotes, whose warmed batches pay or not, then feeds batches until the next
-// trial begins; returns how many words they held.
-int esperaAposEnsaio(Lotes *lotes, bool paga)
+// Runs a trial on *lotes in which the batches of the way rapida take half the time of the
+// others, then feeds batches until the next trial begins; returns how many words they held.
+int esperaAposEnsaio(Lotes *lotes, Descida rapida)
 {
+    long tempos[DESCIDAS] = {40, 40, 40};
+    tempos[rapida] = 20;
     for (int i = 0; i < LOTES_DO_ENSAIO; ++i)
-        umLote(lotes, i % 2 == 0 && paga ? 20 : 40);
+        umLote(lotes, tempos);
     int palavras = 0;
-    while (lotes->modo != ENSAIO && palavras <= ESPERA_MAXIMA) {
-        umLote(lotes, 20);
+    while (!lotes->emEnsaio && palavras <= ESPERA_MAXIMA) {
+        umLote(lotes, tempos);
         palavras += LOTE_CAMINHOS;
     }
     return palavras;
 }
 
-// Each trial in a row that finds no gain doubles the wait for the next, up to ESPERA_MAXIMA; a
-// trial that finds a gain brings the wait back to PALAVRAS_ENTRE_ENSAIOS.
+// Each trial in a row that keeps the way doubles the wait for the next, up to ESPERA_MAXIMA; a
+// trial that changes it brings the wait back to PALAVRAS_ENTRE_ENSAIOS.
 TEST(Lotes, EsperaEntreEnsaios)
 {
     const struct {
-        bool paga;  // the trial's warmed batches were faster
-        int espera; // words until the next trial
+        Descida rapida; // the trial's fastest way; the text starts asking ahead
+        int espera;     // words until the next trial
     } historia[] = {
-        {false, PALAVRAS_ENTRE_ENSAIOS},
-        {false, 2 * PALAVRAS_ENTRE_ENSAIOS},
-        {false, std::min(4 * PALAVRAS_ENTRE_ENSAIOS, ESPERA_MAXIMA)},
-        {false, std::min(8 * PALAVRAS_ENTRE_ENSAIOS, ESPERA_MAXIMA)},
-        {false, ESPERA_MAXIMA},
-        {false, ESPERA_MAXIMA},
-        {true, PALAVRAS_ENTRE_ENSAIOS},
-        {false, PALAVRAS_ENTRE_ENSAIOS},
-        {false, 2 * PALAVRAS_ENTRE_ENSAIOS},
-        {true, PALAVRAS_ENTRE_ENSAIOS},
-        {true, PALAVRAS_ENTRE_ENSAIOS},
+        {ANTECIPADA, PALAVRAS_ENTRE_ENSAIOS},
+        {ANTECIPADA, 2 * PALAVRAS_ENTRE_ENSAIOS},
+        {ANTECIPADA, std::min(4 * PALAVRAS_ENTRE_ENSAIOS, ESPERA_MAXIMA)},
+        {ANTECIPADA, std::min(8 * PALAVRAS_ENTRE_ENSAIOS, ESPERA_MAXIMA)},
+        {ANTECIPADA, ESPERA_MAXIMA},
+        {ANTECIPADA, ESPERA_MAXIMA},
+        {AQUECIDA, PALAVRAS_ENTRE_ENSAIOS},
+        {AQUECIDA, PALAVRAS_ENTRE_ENSAIOS},
+        {AQUECIDA, 2 * PALAVRAS_ENTRE_ENSAIOS},
+        {DIRETA, PALAVRAS_ENTRE_ENSAIOS},
+        {ANTECIPADA, PALAVRAS_ENTRE_ENSAIOS},
+        {ANTECIPADA, PALAVRAS_ENTRE_ENSAIOS},
     };
     Lotes lotes;
     iniciaLotes(&lotes);
@@ -275,7 +290,8 @@ TEST(Lotes, EsperaEntreEnsaios)
     int ensaio = 0;
     for (const auto &passo : historia) {
         SCOPED_TRACE("trial " + std::to_string(ensaio++));
-        ASSERT_EQ(esperaAposEnsaio(&lotes, passo.paga), passo.espera);
+        ASSERT_EQ(esperaAposEnsaio(&lotes, passo.rapida), passo.espera);
+        ASSERT_EQ(lotes.descida, passo.rapida);
     }
 }
 
@@ -284,11 +300,11 @@ TEST(Lotes, LoteDeUmaPalavraNaoAquece)
 {
     Lotes lotes;
     iniciaLotes(&lotes);
-    comecaEnsaio(&lotes);
+    lotes.descida = AQUECIDA;
     EXPECT_FALSE(guardaPalavra(&lotes, 0));
-    EXPECT_FALSE(aqueceLote(&lotes));
+    EXPECT_EQ(descidaDoLote(&lotes), ANTECIPADA);
     EXPECT_FALSE(guardaPalavra(&lotes, 0));
-    EXPECT_TRUE(aqueceLote(&lotes));
+    EXPECT_EQ(descidaDoLote(&lotes), AQUECIDA);
 }
 
 } // namespace

@@ -238,7 +238,7 @@ TEST(Scanner, MarcasEnvolvemCaminhadaEInsercoes)
     }
     Lotes lotes;
     iniciaLotes(&lotes);
-    lotes.modo = AQUECIDAS;
+    lotes.descida = AQUECIDA;
     const char *lote[LOTE_CAMINHOS] = {"w17", "w3", "novo", "w1999", "w17", "outro", "w0",  "w5",
                                        "w6",  "w7", "w8",   "w9",    "w10", "w11",   "w12", "zz"};
     std::map<std::string, int64_t> esperado = conteudo(raiz);
@@ -248,7 +248,7 @@ TEST(Scanner, MarcasEnvolvemCaminhadaEInsercoes)
         if (!nova)
             ++posicao->second;
     }
-    ASSERT_TRUE(aqueceLote(&lotes));
+    ASSERT_EQ(descidaDoLote(&lotes), AQUECIDA);
 
     // The pages that hold the tree's nodes, closed.
     std::vector<const NoArvore *> pendentes = {raiz};

@@ -12,7 +12,7 @@ void iniciaLotes(Lotes *lotes)
     for (int i = 0; i < LOTE_CAMINHOS; ++i)
         lotes->palavras[i] = lotes->linhas[i];
     lotes->guardadas = 0;
-    lotes->descida = ANTECIPADA;
+    lotes->descida = LOTES_LIGADOS ? DIRETA : ANTECIPADA;
     lotes->emEnsaio = false;
     lotes->restam = PALAVRAS_ENTRE_ENSAIOS;
     lotes->espera = PALAVRAS_ENTRE_ENSAIOS;
@@ -88,13 +88,6 @@ uint32_t aqueceCaminhos(NoArvore *raiz, const char *const palavras[], int quanta
     return achadas;
 }
 
-/*
- * A warmed batch: the walk in step of all its words; then, up to the first word that the walk
- * did not find, each word has its count raised at the node the walk found and adds the walk's
- * cost, since until a word is added the tree's shape, and so every path, stays as the walk saw
- * it. From that word on, insertion may rotate the nodes on the paths of the words after it, so
- * they go in through insereAVL, down paths the walk has warmed.
- */
 // Inserts the word of the batch's row i into the tree at *raiz (insereChave, asking ahead where
 // antecipa), its key read from the row.
 static void insereLinha(const Lotes *lotes, int i, bool antecipa, NoArvore **raiz,

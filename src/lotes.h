@@ -50,7 +50,8 @@ constexpr int DESCIDAS = 3;
 constexpr int LOTES_DO_ENSAIO = 32 * DESCIDAS;
 
 // The benchmarks' build with batching forced off (CONTAVOC_SEM_LOTES) hands every word to the
-// tree on its own, between marks of its own, asking ahead, and never holds a trial.
+// tree on its own, between marks of its own, asking ahead as each insertion did before there
+// were batches, and never holds a trial.
 #ifdef CONTAVOC_SEM_LOTES
 constexpr bool LOTES_LIGADOS = false;
 #else
@@ -80,7 +81,8 @@ struct Lotes {
     long tempos[DESCIDAS]; // microseconds of the trial's batches of each way so far
 };
 
-// Starts *lotes for a new text: an empty batch, asking ahead until a trial says otherwise.
+// Starts *lotes for a new text: an empty batch, whose words take their own descents without
+// asking ahead until a trial says otherwise (the build with batching off asks ahead).
 void iniciaLotes(Lotes *lotes);
 
 // The row where the scanner writes the next word: up to TAMANHO_MAXIMO_PALAVRA letters and zero

@@ -204,8 +204,9 @@ Descida umLote(Lotes *lotes, const long tempos[DESCIDAS])
     return descida;
 }
 
-// Made-up histories of a text: its first batches ask ahead, then a trial gives the three ways
-// as many batches in turn, and the times of its batches decide the way until the next trial.
+// Made-up histories of a text: its first batches take plain descents, then a trial gives the
+// three ways as many batches in turn, and the times of its batches decide the way until the next
+// trial.
 TEST(Lotes, AgendaDoEnsaio)
 {
     const struct {
@@ -214,8 +215,8 @@ TEST(Lotes, AgendaDoEnsaio)
         Descida depois;
     } casos[] = {
         {"the walk halves the time", {40, 40, 20}, AQUECIDA},
-        {"plain is faster", {30, 40, 60}, DIRETA},
-        {"asking ahead is as fast as any", {30, 30, 30}, ANTECIPADA},
+        {"plain is the fastest", {30, 40, 60}, DIRETA},
+        {"all as fast", {30, 30, 30}, DIRETA},
         {"asking ahead is the fastest", {40, 30, 45}, ANTECIPADA},
     };
     const long iguais[DESCIDAS] = {30, 30, 30};
@@ -225,7 +226,7 @@ TEST(Lotes, AgendaDoEnsaio)
         iniciaLotes(&lotes);
         for (int i = 0; i < PALAVRAS_ENTRE_ENSAIOS / LOTE_CAMINHOS; ++i) {
             ASSERT_FALSE(lotes.emEnsaio) << "batch " << i;
-            ASSERT_EQ(umLote(&lotes, iguais), ANTECIPADA) << "batch " << i;
+            ASSERT_EQ(umLote(&lotes, iguais), DIRETA) << "batch " << i;
         }
         ASSERT_TRUE(lotes.emEnsaio);
         int lotesDe[DESCIDAS] = {};
@@ -268,21 +269,21 @@ int esperaAposEnsaio(Lotes *lotes, Descida rapida)
 TEST(Lotes, EsperaEntreEnsaios)
 {
     const struct {
-        Descida rapida; // the trial's fastest way; the text starts asking ahead
+        Descida rapida; // the trial's fastest way; the text starts with plain descents
         int espera;     // words until the next trial
     } historia[] = {
-        {ANTECIPADA, PALAVRAS_ENTRE_ENSAIOS},
-        {ANTECIPADA, 2 * PALAVRAS_ENTRE_ENSAIOS},
-        {ANTECIPADA, std::min(4 * PALAVRAS_ENTRE_ENSAIOS, ESPERA_MAXIMA)},
-        {ANTECIPADA, std::min(8 * PALAVRAS_ENTRE_ENSAIOS, ESPERA_MAXIMA)},
-        {ANTECIPADA, ESPERA_MAXIMA},
-        {ANTECIPADA, ESPERA_MAXIMA},
+        {DIRETA, PALAVRAS_ENTRE_ENSAIOS},
+        {DIRETA, 2 * PALAVRAS_ENTRE_ENSAIOS},
+        {DIRETA, std::min(4 * PALAVRAS_ENTRE_ENSAIOS, ESPERA_MAXIMA)},
+        {DIRETA, std::min(8 * PALAVRAS_ENTRE_ENSAIOS, ESPERA_MAXIMA)},
+        {DIRETA, ESPERA_MAXIMA},
+        {DIRETA, ESPERA_MAXIMA},
         {AQUECIDA, PALAVRAS_ENTRE_ENSAIOS},
         {AQUECIDA, PALAVRAS_ENTRE_ENSAIOS},
         {AQUECIDA, 2 * PALAVRAS_ENTRE_ENSAIOS},
+        {ANTECIPADA, PALAVRAS_ENTRE_ENSAIOS},
         {DIRETA, PALAVRAS_ENTRE_ENSAIOS},
-        {ANTECIPADA, PALAVRAS_ENTRE_ENSAIOS},
-        {ANTECIPADA, PALAVRAS_ENTRE_ENSAIOS},
+        {DIRETA, PALAVRAS_ENTRE_ENSAIOS},
     };
     Lotes lotes;
     iniciaLotes(&lotes);

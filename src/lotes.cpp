@@ -31,8 +31,8 @@ void comecaEnsaio(Lotes *lotes)
 Descida descidaDoLote(const Lotes *lotes)
 {
     static_assert(LOTES_DO_ENSAIO % DESCIDAS == 0, "a trial gives every way as many batches");
-    Descida descida = lotes->emEnsaio ? static_cast<Descida>(lotes->restam % DESCIDAS)
-                                      : lotes->descida;
+    Descida descida =
+        lotes->emEnsaio ? static_cast<Descida>(lotes->restam % DESCIDAS) : lotes->descida;
     return descida == AQUECIDA && lotes->guardadas < 2 ? ANTECIPADA : descida;
 }
 
@@ -43,8 +43,8 @@ Descida descidaDoLote(const Lotes *lotes)
  * where they are equal, and not even there for a word of fewer than eight letters, whose first
  * eight bytes hold its zero byte.
  */
-uint32_t aqueceCaminhos(NoArvore *raiz, const char *const palavras[], int quantas,
-                        uint32_t procuradas, NoArvore *nos[], int custos[])
+uint64_t aqueceCaminhos(NoArvore *raiz, const char *const palavras[], int quantas,
+                        uint64_t procuradas, NoArvore *nos[], int custos[])
 {
     Chave chaves[LOTE_CAMINHOS];     // the words' keys
     uint64_t inicios[LOTE_CAMINHOS]; // their first eight bytes
@@ -56,7 +56,7 @@ uint32_t aqueceCaminhos(NoArvore *raiz, const char *const palavras[], int quanta
         custos[i] = 0;
         andando[i] = static_cast<uint8_t>((procuradas >> i) & 1);
     }
-    uint32_t achadas = 0; // searches that ended at their word
+    uint64_t achadas = 0; // searches that ended at their word
     for (bool algum = procuradas != 0; algum;) {
         // One round: every word of the batch one node down, or staying where its search ended.
         // The steps of a round depend on nothing of one another, so the processor overlaps
@@ -77,7 +77,7 @@ uint32_t aqueceCaminhos(NoArvore *raiz, const char *const palavras[], int quanta
             NoArvore *filho = filhos[ordem > 0];
             bool fim = (ordem == 0) | (filho == NULL);
             custos[i] += static_cast<int>(ativa * (1 + (ordem >= 0)));
-            achadas |= static_cast<uint32_t>(ativa & (ordem == 0)) << i;
+            achadas |= static_cast<uint64_t>(ativa & (ordem == 0)) << i;
             NoArvore *seguinte = fim ? p : filho;
             __builtin_prefetch(seguinte);
             nos[i] = seguinte;
@@ -90,8 +90,7 @@ uint32_t aqueceCaminhos(NoArvore *raiz, const char *const palavras[], int quanta
 
 // Inserts the word of the batch's row i into the tree at *raiz (insereChave, asking ahead where
 // antecipa), its key read from the row.
-static void insereLinha(const Lotes *lotes, int i, bool antecipa, NoArvore **raiz,
-                        int *comparacoes)
+static void insereLinha(const Lotes *lotes, int i, bool antecipa, NoArvore **raiz, int *comparacoes)
 {
     Chave chave = chaveDaLinha(lotes->linhas[i], static_cast<size_t>(lotes->letras[i]));
     int mudouAltura = 0; // the insertion's height report, which nothing reads
@@ -107,7 +106,7 @@ static void insereLinha(const Lotes *lotes, int i, bool antecipa, NoArvore **rai
  */
 void insereLote(const Lotes *lotes, NoArvore **raiz, int *comparacoes)
 {
-    static_assert(LOTE_CAMINHOS < 32, "a batch's words are bits of a 32-bit mask");
+    static_assert(LOTE_CAMINHOS < 64, "a batch's words are bits of a 64-bit mask");
     int quantas = lotes->guardadas;
     Descida descida = descidaDoLote(lotes);
     if (descida != AQUECIDA || *raiz == NULL) {
@@ -117,8 +116,8 @@ void insereLote(const Lotes *lotes, NoArvore **raiz, int *comparacoes)
     }
     NoArvore *nos[LOTE_CAMINHOS]; // where each word's walk ended
     int custos[LOTE_CAMINHOS];    // and its comparisons
-    uint32_t todas = (uint32_t{1} << quantas) - 1;
-    uint32_t achadas = aqueceCaminhos(*raiz, lotes->palavras, quantas, todas, nos, custos);
+    uint64_t todas = (uint64_t{1} << quantas) - 1;
+    uint64_t achadas = aqueceCaminhos(*raiz, lotes->palavras, quantas, todas, nos, custos);
     int i = 0;
     for (; i < quantas && (achadas >> i & 1) != 0; ++i) {
         nos[i]->verbete->repeticoes += 1;
@@ -139,9 +138,9 @@ void anotaLote(Lotes *lotes, const Cronometro *cronometro)
             lotes->descida = melhor;
             lotes->emEnsaio = false;
             lotes->restam = mantida ? lotes->espera : PALAVRAS_ENTRE_ENSAIOS;
-            lotes->espera = !mantida                           ? PALAVRAS_ENTRE_ENSAIOS
+            lotes->espera = !mantida                        ? PALAVRAS_ENTRE_ENSAIOS
                             : lotes->espera < ESPERA_MAXIMA ? 2 * lotes->espera
-                                                              : ESPERA_MAXIMA;
+                                                            : ESPERA_MAXIMA;
         }
     } else {
         lotes->restam -= lotes->guardadas;

@@ -7,7 +7,7 @@
 //
 // A batch's words go in word by word, each with a descent of its own (insereChave), which may ask
 // at every node for both children ahead of the comparison; or warmed: its words' paths walked in
-// step first (aqueceCaminhos), so that the waits of sixteen descents overlap, the walk ending at
+// step first (aqueceCaminhos), so that the waits of its descents overlap, the walk ending at
 // each word's node, so that a word it found needs no second descent. Every way gives the tree,
 // the counts and the comparisons of inserting the words one by one.
 //
@@ -30,7 +30,7 @@
 #include <cstdint>
 
 // Most words of a batch.
-constexpr int LOTE_CAMINHOS = 16;
+constexpr int LOTE_CAMINHOS = 32;
 
 // Words handed over between the start of a text, or a trial that changed the way, and the next
 // trial; and the longest wait after trials that kept it.
@@ -131,7 +131,7 @@ Descida melhorDescida(const long tempos[DESCIDAS], Descida atual);
 // walked nos[i] takes that node and custos[i] the comparisons the search counts (1 for a node
 // passed on the left, 2 on the right, 2 at the node that holds the word). Returns the bits of the
 // words found. Changes nothing, counts nothing.
-uint32_t aqueceCaminhos(NoArvore *raiz, const char *const palavras[], int quantas,
-                        uint32_t procuradas, NoArvore *nos[], int custos[]);
+uint64_t aqueceCaminhos(NoArvore *raiz, const char *const palavras[], int quantas,
+                        uint64_t procuradas, NoArvore *nos[], int custos[]);
 
 #endif

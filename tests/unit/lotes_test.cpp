@@ -144,8 +144,8 @@ TEST(Lotes, AquecimentoNaoMudaAArvoreEAchaAsPalavras)
         int quantas = static_cast<int>(textos.size());
         NoArvore *nos[LOTE_CAMINHOS];
         int custos[LOTE_CAMINHOS];
-        uint32_t todas = (uint32_t{1} << quantas) - 1;
-        uint32_t achadas = aqueceCaminhos(raiz, textos.data(), quantas, todas, nos, custos);
+        uint64_t todas = (uint64_t{1} << quantas) - 1;
+        uint64_t achadas = aqueceCaminhos(raiz, textos.data(), quantas, todas, nos, custos);
         EXPECT_TRUE(forma(raiz) == antes); // the strings are too long to print
         EXPECT_EQ(conteudo(raiz), contagens);
         for (int i = 0; i < quantas; ++i) {

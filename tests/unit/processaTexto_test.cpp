@@ -69,6 +69,14 @@ TEST(Scanner, PalavrasDoTexto)
         {"letters' neighbours in a long text", "a@b[c`d{e/f:g                                   ",
          7, 28, {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}, {"e", 0}, {"f", 0}, {"g", 0}},
          "((a= b= c=) d= (e= f= g=))"},
+        {"a word across a 64-byte block's edge", std::string(60, ' ') + "Palavra" + std::string(70, ' '),
+         1, 0, {{"palavra", 0}}, "palavra="},
+        {"a word ending at a block's end", std::string(60, ' ') + "abcd" + std::string(64, ' ') + "e",
+         2, 2, {{"abcd", 0}, {"e", 0}}, "(. abcd> e=)"},
+        {"a run of 150 letters, then a word", std::string(150, 'x') + " Fim" + std::string(64, '.'),
+         2, 1, {{"xxxxxxxxxxxxxxxxxxxx", 0}, {"fim", 0}}, "(fim= xxxxxxxxxxxxxxxxxxxx< .)"},
+        {"a text of 64 bytes, a word last", std::string(61, ' ') + "fim", 1, 0, {{"fim", 0}}, "fim="},
+        {"a text of 65 bytes, a word last", std::string(62, '-') + "fim", 1, 0, {{"fim", 0}}, "fim="},
         {"comparisons add up", "m f t c h k", 6, 13,
          {{"c", 0}, {"f", 0}, {"h", 0}, {"k", 0}, {"m", 0}, {"t", 0}},
          "((c= f< .) h= (k= m= t=))"},
@@ -239,8 +247,10 @@ TEST(Scanner, MarcasEnvolvemCaminhadaEInsercoes)
     Lotes lotes;
     iniciaLotes(&lotes);
     lotes.descida = AQUECIDA;
-    const char *lote[LOTE_CAMINHOS] = {"w17", "w3", "novo", "w1999", "w17", "outro", "w0",  "w5",
-                                       "w6",  "w7", "w8",   "w9",    "w10", "w11",   "w12", "zz"};
+    const std::vector<const char *> lote = {"w17", "w3",  "novo", "w1999", "w17", "outro",
+                                            "w0",  "w5",  "w6",   "w7",    "w8",  "w9",
+                                            "w10", "w11", "w12",  "zz"};
+    ASSERT_LE(lote.size(), static_cast<size_t>(LOTE_CAMINHOS));
     std::map<std::string, int64_t> esperado = conteudo(raiz);
     for (const char *p : lote) {
         guardaNaLinha(&lotes, p);

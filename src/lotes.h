@@ -35,7 +35,7 @@ constexpr int LOTE_CAMINHOS = 32;
 // Words handed over between the start of a text, or a trial that changed the way, and the next
 // trial; and the longest wait after trials that kept it.
 constexpr int PALAVRAS_ENTRE_ENSAIOS = 8192;
-constexpr int ESPERA_MAXIMA = 8 * PALAVRAS_ENTRE_ENSAIOS;
+constexpr int ESPERA_MAXIMA = 32 * PALAVRAS_ENTRE_ENSAIOS;
 
 // How a batch's words go down the tree.
 enum Descida {

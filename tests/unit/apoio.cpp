@@ -28,7 +28,7 @@ bool guardaNaLinha(Lotes *lotes, const char *palavra)
     size_t letras = strlen(palavra);
     char *linha = linhaLivre(lotes);
     memset(linha, 0, LARGURA_LINHA);
-    memcpy(linha, palavra, letras);
+    memcpy(linha, palavra, letras + 1);
     return guardaPalavra(lotes, static_cast<int>(letras));
 }
 

@@ -3,6 +3,7 @@ pause an entry) at a time, whatever the pace of its writer; input and output lef
 names with a zero byte; and output that cannot be written (a full device, a closed descriptor, a
 reader that goes away, a write or a close that fails)."""
 
+import ctypes
 import errno
 import os
 import re
@@ -60,6 +61,15 @@ def sem_vazamentos_sob_ptrace():
     """The environment for a run under strace: a leak checker cannot work under ptrace, so a
     sanitized build leaves it off there."""
     return T.ambiente_asan("detect_leaks=0")
+
+
+def sem_enderecos_aleatorios():
+    """Turns off the randomised address layout for this process and what it starts: the reads
+    that a sanitizer build makes at start-up (its maps, its environment) depend on the layout,
+    and a fault injected at the n-th read must meet the same read in every run."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    atual = libc.personality(0xFFFFFFFF)  # asks, changes nothing
+    libc.personality(atual | 0x0040000)  # ADDR_NO_RANDOMIZE
 
 
 def palavras_distintas(n):
@@ -510,7 +520,8 @@ class Console(T.Dialogo):
             f.seek(0)
             processo = subprocess.Popen([self.strace(), "-qq"] + opcoes + [T.PROGRAMA], stdin=f,
                                         stdout=saida, stderr=subprocess.PIPE, cwd=self.pasta,
-                                        env=ambiente, start_new_session=True)
+                                        env=ambiente, start_new_session=True,
+                                        preexec_fn=sem_enderecos_aleatorios)
             try:
                 saida, erros = processo.communicate(timeout=60)
             except subprocess.TimeoutExpired:
@@ -531,10 +542,13 @@ class Console(T.Dialogo):
 
     def ordem_da_chamada(self, entrada, chamada, outras, escolhe):
         """The place, among the calls of chamada that one session makes, of the first that
-        escolhe (given the lines strace wrote before it, of chamada and of outras) picks."""
+        escolhe (given the lines strace wrote before it, of chamada and of outras) picks. The
+        session runs in the environment of falha_injetada's, byte for byte: a sanitizer build
+        reads the environment at start-up, in a number of reads that depends on its size."""
         registro = os.path.join(self.pasta, "strace.log")
         status, _, erros = self.sob_strace(
-            entrada, ["-o", registro, "-e", "trace=" + ",".join([chamada] + outras)])
+            entrada, ["-o", registro, "-e", "trace=" + ",".join([chamada] + outras)],
+            contadores_aparte=True)
         self.assertEqual(erros, b"")
         with open(registro) as log:
             linhas = log.readlines()

@@ -3,6 +3,7 @@
 #include "blocoDoNo.h"
 #include "chavePalavra.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -138,9 +139,8 @@ void anotaLote(Lotes *lotes, const Cronometro *cronometro)
             lotes->descida = melhor;
             lotes->emEnsaio = false;
             lotes->restam = mantida ? lotes->espera : PALAVRAS_ENTRE_ENSAIOS;
-            lotes->espera = !mantida                        ? PALAVRAS_ENTRE_ENSAIOS
-                            : lotes->espera < ESPERA_MAXIMA ? 2 * lotes->espera
-                                                            : ESPERA_MAXIMA;
+            lotes->espera =
+                mantida ? std::min(2 * lotes->espera, ESPERA_MAXIMA) : PALAVRAS_ENTRE_ENSAIOS;
         }
     } else {
         lotes->restam -= lotes->guardadas;

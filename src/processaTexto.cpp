@@ -118,6 +118,8 @@ static void copiaPalavra(char *linha, const unsigned char *p, int letras, const 
         _mm_storeu_si128(reinterpret_cast<__m128i *>(linha + 16), b);
         return;
     }
+#else
+    static_cast<void>(fim); // a byte at a time reads only the word's own letters
 #endif
     memset(linha, 0, LARGURA_LINHA);
     for (int i = 0; i < letras; ++i)

@@ -165,8 +165,9 @@ TEST(Listagem, MarcadoresDeNivel)
 
 TEST(Listagem, ContagemLargaPorExtenso)
 {
-    // The count is written whole, however many digits it has, at the root and deep down alike.
-    const int64_t casos[] = {int64_t{1} << 31, UINT32_MAX + int64_t{1}, INT64_MAX};
+    // The count is written whole, however many digits it has, at the root and deep down alike;
+    // a negative one (no count the program makes) with its sign.
+    const int64_t casos[] = {int64_t{1} << 31, UINT32_MAX + int64_t{1}, INT64_MAX, -1, INT64_MIN};
     for (int64_t contagem : casos) {
         SCOPED_TRACE(contagem);
         NoArvore *raiz = arvoreDe({"d", "b", "f", "a"});

@@ -219,13 +219,18 @@ class Console(T.Dialogo):
                                                 cwd=self.pasta)
                     os.close(leitura)
                     leitura = None
-                    esperou = T.espera_vez(processo, escrita, time.monotonic() + T.ESPERA)
+                    # Until it ends, or is seen waiting for input: it has all there is to read.
+                    ate = time.monotonic() + T.ESPERA
+                    while (processo.poll() is None and time.monotonic() < ate
+                           and not T.aguarda_entrada(processo.pid)):
+                        time.sleep(0.001)
+                    saiu = processo.poll() is not None
                 finally:
                     os.close(escrita)  # the line's end: one that waited for it leaves now
                     if leitura is not None:
                         os.close(leitura)
                 saida, erros = processo.communicate(timeout=T.ESPERA)
-                self.assertFalse(esperou, "the program waited for the rest of the line")
+                self.assertTrue(saiu, "the program waited for the rest of the line")
                 T.confere(self, saida, esperado)
                 self.assertEqual((processo.returncode, erros), (status, b""))
 

@@ -173,7 +173,7 @@ class Console(T.Dialogo):
         # when the file goes on past what the program read, and when that line is longer than
         # stdio's request (8192 bytes and its line feed; or 9000), whether the program ends by
         # option 0 or by a fatal error at the name prompt. A long line that a listing's pause
-        # dropped is not dropped again: after it the file is left after the line of the entry.
+        # dropped is not dropped again at the end: the file is left after the last entry's line.
         menu = junta(T.inicio(), T.opcao(0, 0))
         longo = b"".join(b"resto %06d\n" % i for i in range(10000))  # 130,000 bytes
         casos = [

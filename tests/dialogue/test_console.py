@@ -172,7 +172,8 @@ class Console(T.Dialogo):
         # also when that line begins in one block of the console's reads and ends in the next,
         # when the file goes on past what the program read, and when that line is longer than
         # stdio's request (8192 bytes and its line feed; or 9000), whether the program ends by
-        # option 0 or by a fatal error at the name prompt.
+        # option 0 or by a fatal error at the name prompt. A long line that a listing's pause
+        # dropped is not dropped again at the end: the file is left after the last entry's line.
         menu = junta(T.inicio(), T.opcao(0, 0))
         longo = b"".join(b"resto %06d\n" % i for i in range(10000))  # 130,000 bytes
         casos = [
@@ -185,6 +186,9 @@ class Console(T.Dialogo):
             ("line of 9013 bytes, a fatal error", b"1 nao_existe" + b" " * 9000 + b"\nresto 1\n",
              junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.falha_abrir(b"nao_existe")),
              b"resto 1\n", 1),
+            ("a listing paused behind a line of 10,004 bytes",
+             b"1 t.txt\n5 3" + b" junk" * 2000 + b"\n\n\n\n0\nresto 1\nresto 2\n",
+             junta(CARREGADO, LISTA_PAUSADA, T.opcao(3, 1)), b"resto 1\nresto 2\n", 0),
         ]
         for nome, entrada, esperado, resto, status in casos:
             with self.subTest(nome), tempfile.TemporaryFile(dir=self.pasta) as f:
@@ -195,6 +199,40 @@ class Console(T.Dialogo):
                                    cwd=self.pasta, timeout=T.ESPERA)
                 T.confere(self, r.stdout, junta(esperado, b"%d---\n" % status + resto))
                 self.assertEqual((r.returncode, r.stderr), (0, b""))
+
+    def test_pipe_com_linha_aberta(self):
+        # A pipe cannot take back what was read ahead, so the end reads nothing more of it: the
+        # program leaves at once in a line longer than stdio's request whose writer holds it
+        # open, whether by option 0 or by a fatal error at the name prompt.
+        casos = [
+            ("option 0", b"0", junta(T.inicio(), T.opcao(0, 0)), 0),
+            ("a fatal error", b"1 nao_existe",
+             junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.falha_abrir(b"nao_existe")), 1),
+        ]
+        for nome, linha, esperado, status in casos:
+            with self.subTest(nome):
+                leitura, escrita = os.pipe()
+                try:
+                    os.write(escrita, linha + b" " * 9000)  # no line feed
+                    processo = subprocess.Popen([T.PROGRAMA], stdin=leitura,
+                                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                                cwd=self.pasta)
+                    os.close(leitura)
+                    leitura = None
+                    # Until it ends, or is seen waiting for input: it has all there is to read.
+                    ate = time.monotonic() + T.ESPERA
+                    while (processo.poll() is None and time.monotonic() < ate
+                           and not T.aguarda_entrada(processo.pid)):
+                        time.sleep(0.001)
+                    saiu = processo.poll() is not None
+                finally:
+                    os.close(escrita)  # the line's end: one that waited for it leaves now
+                    if leitura is not None:
+                        os.close(leitura)
+                saida, erros = processo.communicate(timeout=T.ESPERA)
+                self.assertTrue(saiu, "the program waited for the rest of the line")
+                T.confere(self, saida, esperado)
+                self.assertEqual((processo.returncode, erros), (status, b""))
 
     def test_pilha_pequena(self):
         # The program starts and runs a session with pauses under a stack of 64 KiB, less than
@@ -563,7 +601,8 @@ class Console(T.Dialogo):
     def test_leitura_do_arquivo_que_falha(self):
         # A file whose reading fails cannot be read: the open failure's message and status 1,
         # after one failed read as after failures without end, which are not asked again. A file
-        # that turns out shorter than its size said (it shrank meanwhile) loads what it holds.
+        # that turns out shorter than its size said (it shrank meanwhile) loads what it holds, and
+        # a read interrupted by a signal is asked again.
         entrada = b"1 t.txt\n0\n"
 
         def leitura_do_arquivo(linhas):
@@ -578,6 +617,7 @@ class Console(T.Dialogo):
         casos = [
             ("every read fails", "read:error=EIO:when=%d+" % leitura, "read", falha, 1),
             ("one read fails", "read:error=EIO:when=%d" % leitura, "read", falha, 1),
+            ("one read interrupted", "read:error=EINTR:when=%d" % leitura, "read", CARREGADO, 0),
             ("shorter than its size", "lseek:retval=%d:when=%d" % (len(TEXTO) + 100, tamanho),
              "lseek", CARREGADO, 0),
         ]
@@ -595,6 +635,24 @@ class Console(T.Dialogo):
         self.assertEqual(erros, FALHA_SAIDA % os.strerror(errno.EIO).encode())
         self.assertEqual(status, 1)
         self.assertLess(len(saida), len(esperado))
+
+    def test_chamadas_interrompidas(self):
+        # A read of standard input or a write of standard output interrupted by a signal (EINTR)
+        # is made again: the session is the same as without it. The first of each call is
+        # found by a first run that watches them.
+        entrada = b"1 t.txt\n5 3\n\n\n\n2 b\n0\n"
+        esperado = junta(CARREGADO, LISTA_PAUSADA, T.opcao(3, 1), T.PEDE_CHAVE,
+                         T.achada(b"b", 0), T.opcao(3, 1))
+        casos = [("the first read of standard input", "read", "read(0,"),
+                 ("the first write of standard output", "write", "write(1,")]
+        for nome, chamada, inicio in casos:
+            with self.subTest(nome):
+                ordem = self.ordem_da_chamada(entrada, chamada, [],
+                                              lambda linhas: linhas[-1].startswith(inicio))
+                status, saida, erros = self.falha_injetada(
+                    entrada, ["%s:error=EINTR:when=%d" % (chamada, ordem)], trace=chamada)
+                T.confere(self, saida, esperado)
+                self.assertEqual((status, erros), (0, b""))
 
     def test_primeira_falha_e_a_relatada(self):
         # On a full device every write fails with ENOSPC; the first fails with EIO before it.

@@ -23,6 +23,24 @@ VERBETES = [(b"a", 1, 0), (b"b", 0, 0), (b"c", 1, 0)]
 CARREGADO = junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.relatorio(3), T.opcao(3, 1))
 LISTA_PAUSADA = junta(T.abre_listagem(), T.listagem(VERBETES, {1, 2, 3}))  # 3 lines a page
 FALHA_SAIDA = b"contavoc: nao foi possivel escrever a saida padrao: %s\n"
+# The failure line's reason for the failures that a write to standard output meets, in the
+# program's words; any other failure gives the system's text.
+MOTIVOS = {
+    errno.ENOSPC: b"sem espaco no dispositivo",
+    errno.EDQUOT: b"cota de disco esgotada",
+    errno.EFBIG: b"arquivo maior que o permitido",
+    errno.EIO: b"erro de entrada e saida no dispositivo",
+    errno.EPIPE: b"pipe fechado pelo leitor",
+    errno.ECONNRESET: b"conexao encerrada pelo outro lado",
+    errno.EBADF: b"descritor fechado ou so de leitura",
+    errno.EINVAL: b"destino que nao aceita escrita",
+}
+
+
+def falha_saida(codigo):
+    """The failure line for a write or close of standard output that failed with codigo."""
+    return FALHA_SAIDA % MOTIVOS.get(codigo, os.strerror(codigo).encode())
+
 
 # Four words, listed four lines a page: a pause before the second, third and fourth entry.
 TEXTO4 = b"casa gato rato sapo"
@@ -287,7 +305,7 @@ class Console(T.Dialogo):
                 with self.subTest(nome):
                     status, erros = self.saida_para(entrada, saida)
                     self.assertEqual(status, 1)
-                    self.assertEqual(erros, FALHA_SAIDA % os.strerror(codigo).encode())
+                    self.assertEqual(erros, falha_saida(codigo))
 
     def test_mesma_tela_em_qualquer_ritmo(self):
         # The same bytes give the same screen and status whether they arrive whole, a line at a
@@ -632,7 +650,7 @@ class Console(T.Dialogo):
         # session ends with status 1 and the reason, since part of the output was lost.
         entrada, esperado = self.lista_grande()
         status, saida, erros = self.falha_injetada(entrada, ["write:error=EIO:when=5"])
-        self.assertEqual(erros, FALHA_SAIDA % os.strerror(errno.EIO).encode())
+        self.assertEqual(erros, falha_saida(errno.EIO))
         self.assertEqual(status, 1)
         self.assertLess(len(saida), len(esperado))
 
@@ -660,8 +678,19 @@ class Console(T.Dialogo):
         with open("/dev/full", "wb") as cheio:
             status, _, erros = self.falha_injetada(b"1 t.txt\n2 b\n0\n",
                                                    ["write:error=EIO:when=1"], saida=cheio)
-        self.assertEqual(erros, FALHA_SAIDA % os.strerror(errno.EIO).encode())
+        self.assertEqual(erros, falha_saida(errno.EIO))
         self.assertEqual(status, 1)
+
+    def test_motivo_de_cada_falha(self):
+        # The first write fails, the others are written: the line names the reason in the
+        # program's words for each failure it knows, in the system's for two it does not.
+        for codigo in list(MOTIVOS) + [errno.EPERM, errno.ENXIO]:
+            nome = errno.errorcode[codigo]
+            with self.subTest(nome):
+                status, _, erros = self.falha_injetada(b"1 t.txt\n0\n",
+                                                       ["write:error=%s:when=1" % nome])
+                self.assertEqual((status, erros), (1, falha_saida(codigo)))
+                self.assertTrue(erros.isascii())
 
     def test_fechamento_da_saida_que_falha(self):
         # Output all written, but closing standard output fails with EIO: status 1 and the
@@ -672,18 +701,25 @@ class Console(T.Dialogo):
         status, saida, erros = self.falha_injetada(
             entrada, ["close:error=EIO:when=%d" % ordem], trace="close")
         T.confere(self, saida, CARREGADO)
-        self.assertEqual(erros, FALHA_SAIDA % os.strerror(errno.EIO).encode())
+        self.assertEqual(erros, falha_saida(errno.EIO))
         self.assertEqual(status, 1)
 
     def test_leitor_que_vai_embora(self):
         # A reader that closes its end ends the program by SIGPIPE, with nothing on standard
-        # error, as any filter in a pipeline.
-        processo = subprocess.Popen([T.PROGRAMA], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                    stderr=subprocess.PIPE, cwd=self.pasta)
-        processo.stdout.close()
-        _, erros = processo.communicate(b"1 t.txt\n5 100\n0\n", timeout=T.ESPERA)
-        self.assertEqual(processo.returncode, -signal.SIGPIPE)
-        self.assertEqual(erros, b"")
+        # error, as any filter in a pipeline; started with SIGPIPE ignored (as this test
+        # runs), the write fails instead, and the program says so and ends with status 1.
+        casos = [
+            ("SIGPIPE by default", True, -signal.SIGPIPE, b""),
+            ("SIGPIPE ignored", False, 1, falha_saida(errno.EPIPE)),
+        ]
+        for nome, padrao, status, esperado in casos:
+            with self.subTest(nome):
+                processo = subprocess.Popen([T.PROGRAMA], stdin=subprocess.PIPE,
+                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                            cwd=self.pasta, restore_signals=padrao)
+                processo.stdout.close()
+                _, erros = processo.communicate(b"1 t.txt\n5 100\n0\n", timeout=T.ESPERA)
+                self.assertEqual((processo.returncode, erros), (status, esperado))
 
 
 if __name__ == "__main__":

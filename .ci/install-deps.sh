@@ -38,8 +38,10 @@ if ! installed clang-format-14 && offered clang-format-14; then
   missing+=(clang-format-14)
 fi
 # luit: Debian 11 has it in x11-utils, the later releases in a package of its own. Debian 12's
-# x11-utils still carries one, which the luit package would remove.
+# x11-utils still carries one, which the luit package would remove. What apt offers is known
+# only from its package lists, which a fresh system may not have yet.
 if ! command -v luit >/dev/null; then
+  update
   if offered luit; then missing+=(luit); else missing+=(x11-utils); fi
 fi
 

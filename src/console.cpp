@@ -198,6 +198,32 @@ static int naoPosiciona(void *, off64_t *, int)
     return -1;
 }
 
+// The reason a write or close of standard output failed, for the failure line: the failures
+// that output meets (a full or a failing device, a reader gone with SIGPIPE ignored, a closed
+// descriptor) in the program's own words, ASCII as the dialogue is; the system's text for the
+// rest.
+static const char *motivoDaFalha(int erro)
+{
+    struct Motivo {
+        int erro;
+        const char *texto;
+    };
+    static const Motivo motivos[] = {
+        {ENOSPC, "sem espaco no dispositivo"},
+        {EDQUOT, "cota de disco esgotada"},
+        {EFBIG, "arquivo maior que o permitido"},
+        {EIO, "erro de entrada e saida no dispositivo"},
+        {EPIPE, "pipe fechado pelo leitor"},
+        {ECONNRESET, "conexao encerrada pelo outro lado"},
+        {EBADF, "descritor fechado ou so de leitura"},
+        {EINVAL, "destino que nao aceita escrita"},
+    };
+    for (const Motivo &motivo : motivos)
+        if (motivo.erro == erro)
+            return motivo.texto;
+    return strerror(erro);
+}
+
 // Exit handler: releases the input stream and gives a seekable input the bytes read ahead and
 // never handed over. Then flushes and closes standard output and releases the console's record:
 // when anything written to it was lost, says why on standard error (the only channel left) and
@@ -220,7 +246,7 @@ static void encerraConsole(int, void *cookie)
     free(console); // nothing uses it now
     if (erroSaida != 0) {
         fprintf(stderr, "contavoc: nao foi possivel escrever a saida padrao: %s\n",
-                strerror(erroSaida));
+                motivoDaFalha(erroSaida));
         _exit(1);
     }
 }

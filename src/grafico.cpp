@@ -1,7 +1,7 @@
 #include "grafico.h"
 
 #include "entrada.h"
-#include "processaTexto.h"
+#include "palavra.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -135,17 +135,28 @@ constexpr size_t TAMANHO_LINHA_VERBETE = 2 * static_cast<size_t>(NOS_MAXIMOS_NO_
                                          static_cast<size_t>(TAMANHO_MAXIMO_PALAVRA) +
                                          BYTES_DAS_PECAS + DIGITOS_DA_CONTAGEM;
 
-// Writes one entry: the line feed, prefixo (nivel markers long), the word, prefixo again and the
-// count, with the pieces between them. Assembled by hand and written in one piece, since the
+// A listing under way: what imprimeAVL was handed, and the one line every entry is assembled in.
+// The walk's frames keep only a pointer to it, so a level of the walk costs a few words of stack.
+struct Listagem {
+    char *prefixo;                     // nivel markers, then a zero
+    int nivel;                         // markers in prefixo
+    int linhasUsadas;                  // lines on the current page
+    int linhasPorVez;                  // lines a page
+    char linha[TAMANHO_LINHA_VERBETE]; // the entry being written
+};
+
+// Writes one entry: the line feed, the prefix, the word, the prefix again and the count, with the
+// pieces between them. Assembled by hand in the listing's line and written in one piece, since the
 // listing of a large index would otherwise spend its time parsing the format; an entry too long
 // for the line (a longer word than the scanner makes), or a negative count, goes through printf.
-static void imprimeEntrada(const char *prefixo, int nivel, const Verbete *verbete)
+static void imprimeEntrada(Listagem *listagem, const Verbete *verbete)
 {
-    char linha[TAMANHO_LINHA_VERBETE];
-    size_t marcas = static_cast<size_t>(nivel);
+    char *linha = listagem->linha;
+    const char *prefixo = listagem->prefixo;
+    size_t marcas = static_cast<size_t>(listagem->nivel);
     size_t letras = strlen(verbete->termo);
     if (verbete->repeticoes < 0 ||
-        2 * marcas + letras + BYTES_DAS_PECAS + DIGITOS_DA_CONTAGEM > sizeof linha) {
+        2 * marcas + letras + BYTES_DAS_PECAS + DIGITOS_DA_CONTAGEM > sizeof listagem->linha) {
         printf(INICIO_VERBETE "%s" ROTULO_PALAVRA "%s" FIM_PALAVRA "%s" ROTULO_REPETICOES
                               "%" PRId64 FIM_REPETICOES,
                prefixo, verbete->termo, prefixo, verbete->repeticoes);
@@ -163,19 +174,32 @@ static void imprimeEntrada(const char *prefixo, int nivel, const Verbete *verbet
     static_cast<void>(fwrite(linha, 1, static_cast<size_t>(fim - linha), stdout));
 }
 
-void imprimeAVL(const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas, int linhasPorVez)
+// The in-order walk of imprimeAVL over the subtree under no: the prefix one marker longer for
+// each level down, and on every return, from a node or an empty subtree, one marker shorter.
+static void listaSubarvore(const NoArvore *no, Listagem *listagem)
 {
     if (no != NULL) {
         __builtin_prefetch(no->dir); // wanted after the left subtree: on its way meanwhile
-        marcaNivel(prefixo, nivel);
-        imprimeAVL(no->esq, prefixo, nivel, linhasUsadas, linhasPorVez);
-        trataImpressao(linhasUsadas, linhasPorVez);
-        imprimeEntrada(prefixo, *nivel, no->verbete);
-        marcaNivel(prefixo, nivel);
-        imprimeAVL(no->dir, prefixo, nivel, linhasUsadas, linhasPorVez);
+        marcaNivel(listagem->prefixo, &listagem->nivel);
+        listaSubarvore(no->esq, listagem);
+        trataImpressao(&listagem->linhasUsadas, listagem->linhasPorVez);
+        imprimeEntrada(listagem, no->verbete);
+        marcaNivel(listagem->prefixo, &listagem->nivel);
+        listaSubarvore(no->dir, listagem);
     }
-    // Every call, on a node or an empty subtree, leaves the prefix one marker shorter.
-    *nivel -= 1;
-    if (*nivel >= 0)
-        prefixo[*nivel] = '\0';
+    listagem->nivel -= 1;
+    if (listagem->nivel >= 0)
+        listagem->prefixo[listagem->nivel] = '\0';
+}
+
+void imprimeAVL(const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas, int linhasPorVez)
+{
+    Listagem listagem;
+    listagem.prefixo = prefixo;
+    listagem.nivel = *nivel;
+    listagem.linhasUsadas = *linhasUsadas;
+    listagem.linhasPorVez = linhasPorVez;
+    listaSubarvore(no, &listagem);
+    *nivel = listagem.nivel;
+    *linhasUsadas = listagem.linhasUsadas;
 }

@@ -30,23 +30,30 @@ fail() {
 start=$(date +%s)
 elapsed() { echo "$(($(date +%s) - start))s"; }
 
-# The README's commands and package lists, as a reader copies them: its indented lines.
+# The README's commands and package lines, as a reader copies them: its indented lines.
 readme_line() { # <pattern>: the first indented README line matching pattern, unindented
-  grep -E "^    $1" README.md | head -n 1 | sed 's/^    //; s/^sudo //'
+  grep -E "^    $1" README.md | head -n 1 | sed 's/^    //'
 }
-build_packages=$(readme_line 'sudo apt-get install g\+\+ cmake make$')
-# Debian 11 has luit in x11-utils, the later releases in a package of its own.
-test_packages_bullseye=$(readme_line 'sudo apt-get install .* tmux x11-utils valgrind$')
-test_packages_later=$(readme_line 'sudo apt-get install .* tmux luit valgrind$')
+build_packages=$(readme_line 'apt-get update && apt-get install g\+\+ cmake make$')
+# The test packages, then luit where there is none: one pair of lines for every release.
+test_packages=$(readme_line 'apt-get update && apt-get install g\+\+ cmake make .*valgrind$')
+test_luit=$(readme_line 'command -v luit \|\| apt-get install .*')
 first_command=$(readme_line 'cmake -S \. -B build && .*contavoc$')
 test_command=$(readme_line 'cmake -S \. -B build -DCONTAVOC_TESTS=ON .*ctest')
-for what in build_packages test_packages_bullseye test_packages_later first_command test_command; do
+for what in build_packages test_packages test_luit first_command test_command; do
   [ -n "${!what}" ] || fail "README.md: no line for $what"
 done
-[ "$build_packages" = "apt-get install g++ cmake make" ] ||
+[ "$build_packages" = "apt-get update && apt-get install g++ cmake make" ] ||
   fail "README.md's build packages are '$build_packages', not what the roots are made with"
-test_packages() { # <release>: the README's test packages line for release
-  if [ "$1" = bullseye ]; then echo "$test_packages_bullseye"; else echo "$test_packages_later"; fi
+# The README's test package lines, run as a reader runs them in a root shell, but with apt-get
+# asking nothing and saying little, by a configuration file that apt_quiet writes in the root.
+apt_conf=/tmp/contavoc-apt.conf
+test_lines="export APT_CONFIG=$apt_conf && $test_packages && { $test_luit; }"
+apt_quiet() { # <root> [download-only]: writes the configuration; download-only: installs fetch
+  {
+    echo 'APT::Get::Assume-Yes "true"; quiet "2";'
+    [ -z "${2:-}" ] || echo 'APT::Get::Download-Only "true";'
+  } >"$1$apt_conf"
 }
 
 # The whole run in a mount namespace of its own: no mount made here outlives it.
@@ -134,11 +141,13 @@ deb $mirror $release main
 deb $mirror $release-updates main
 deb $security $release-security main
 EOF
-  in_root "$new" "apt-get update -qq && apt-get dist-upgrade -y -qq &&
-    $(test_packages "$release") -y -qq --download-only" >>"$log" 2>&1 || {
+  apt_quiet "$new" download-only
+  in_root "$new" "apt-get update -qq && apt-get dist-upgrade -y -qq && $test_lines" \
+    >>"$log" 2>&1 || {
     tail -n 30 "$log" >&2
     fail "$release: updating the new root failed (log: $log)"
   }
+  rm -f "$new$apt_conf"
   date -u +%Y-%m-%dT%H:%MZ >"$new/.contavoc-root"
   rm -rf "$root"
   mv "$new" "$root"
@@ -157,6 +166,7 @@ try_release() { # <release>
   mount_at "$r/sys" -t sysfs -o ro,nosuid,nodev,noexec sysfs # a loader test reads a sysfs file
   cp /etc/resolv.conf "$r/etc/resolv.conf"
   tar -xf "$scratch/tree.tar" -C "$r/root"
+  apt_quiet "$r"
   echo "$release: $(in_root "$r" 'g++ --version | head -n 1; cmake --version | head -n 1' |
     paste -s -d ',')"
 
@@ -164,7 +174,7 @@ try_release() { # <release>
   for step in first install test; do
     case $step in
       first) command="cd /root/contavoc && echo 0 | { $first_command; }" ;;
-      install) command="apt-get update -qq && $(test_packages "$release") -y -qq" ;;
+      install) command=$test_lines ;;
       test) command="cd /root/contavoc && $test_command" ;;
     esac
     echo "$release: $step: $command"

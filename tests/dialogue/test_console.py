@@ -23,6 +23,24 @@ VERBETES = [(b"a", 1, 0), (b"b", 0, 0), (b"c", 1, 0)]
 CARREGADO = junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.relatorio(3), T.opcao(3, 1))
 LISTA_PAUSADA = junta(T.abre_listagem(), T.listagem(VERBETES, {1, 2, 3}))  # 3 lines a page
 FALHA_SAIDA = b"contavoc: nao foi possivel escrever a saida padrao: %s\n"
+# The failure line's reason for the failures that a write to standard output meets, in the
+# program's words; any other failure gives the system's text.
+MOTIVOS = {
+    errno.ENOSPC: b"sem espaco no dispositivo",
+    errno.EDQUOT: b"cota de disco esgotada",
+    errno.EFBIG: b"arquivo maior que o permitido",
+    errno.EIO: b"erro de entrada e saida no dispositivo",
+    errno.EPIPE: b"pipe fechado pelo leitor",
+    errno.ECONNRESET: b"conexao encerrada pelo outro lado",
+    errno.EBADF: b"descritor fechado ou so de leitura",
+    errno.EINVAL: b"destino que nao aceita escrita",
+}
+
+
+def falha_saida(codigo):
+    """The failure line for a write or close of standard output that failed with codigo."""
+    return FALHA_SAIDA % MOTIVOS.get(codigo, os.strerror(codigo).encode())
+
 
 # Four words, listed four lines a page: a pause before the second, third and fourth entry.
 TEXTO4 = b"casa gato rato sapo"
@@ -172,7 +190,8 @@ class Console(T.Dialogo):
         # also when that line begins in one block of the console's reads and ends in the next,
         # when the file goes on past what the program read, and when that line is longer than
         # stdio's request (8192 bytes and its line feed; or 9000), whether the program ends by
-        # option 0 or by a fatal error at the name prompt.
+        # option 0 or by a fatal error at the name prompt. A long line that a listing's pause
+        # dropped is not dropped again at the end: the file is left after the last entry's line.
         menu = junta(T.inicio(), T.opcao(0, 0))
         longo = b"".join(b"resto %06d\n" % i for i in range(10000))  # 130,000 bytes
         casos = [
@@ -185,6 +204,9 @@ class Console(T.Dialogo):
             ("line of 9013 bytes, a fatal error", b"1 nao_existe" + b" " * 9000 + b"\nresto 1\n",
              junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.falha_abrir(b"nao_existe")),
              b"resto 1\n", 1),
+            ("a listing paused behind a line of 10,004 bytes",
+             b"1 t.txt\n5 3" + b" junk" * 2000 + b"\n\n\n\n0\nresto 1\nresto 2\n",
+             junta(CARREGADO, LISTA_PAUSADA, T.opcao(3, 1)), b"resto 1\nresto 2\n", 0),
         ]
         for nome, entrada, esperado, resto, status in casos:
             with self.subTest(nome), tempfile.TemporaryFile(dir=self.pasta) as f:
@@ -195,6 +217,40 @@ class Console(T.Dialogo):
                                    cwd=self.pasta, timeout=T.ESPERA)
                 T.confere(self, r.stdout, junta(esperado, b"%d---\n" % status + resto))
                 self.assertEqual((r.returncode, r.stderr), (0, b""))
+
+    def test_pipe_com_linha_aberta(self):
+        # A pipe cannot take back what was read ahead, so the end reads nothing more of it: the
+        # program leaves at once in a line longer than stdio's request whose writer holds it
+        # open, whether by option 0 or by a fatal error at the name prompt.
+        casos = [
+            ("option 0", b"0", junta(T.inicio(), T.opcao(0, 0)), 0),
+            ("a fatal error", b"1 nao_existe",
+             junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.falha_abrir(b"nao_existe")), 1),
+        ]
+        for nome, linha, esperado, status in casos:
+            with self.subTest(nome):
+                leitura, escrita = os.pipe()
+                try:
+                    os.write(escrita, linha + b" " * 9000)  # no line feed
+                    processo = subprocess.Popen([T.PROGRAMA], stdin=leitura,
+                                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                                cwd=self.pasta)
+                    os.close(leitura)
+                    leitura = None
+                    # Until it ends, or is seen waiting for input: it has all there is to read.
+                    ate = time.monotonic() + T.ESPERA
+                    while (processo.poll() is None and time.monotonic() < ate
+                           and not T.aguarda_entrada(processo.pid)):
+                        time.sleep(0.001)
+                    saiu = processo.poll() is not None
+                finally:
+                    os.close(escrita)  # the line's end: one that waited for it leaves now
+                    if leitura is not None:
+                        os.close(leitura)
+                saida, erros = processo.communicate(timeout=T.ESPERA)
+                self.assertTrue(saiu, "the program waited for the rest of the line")
+                T.confere(self, saida, esperado)
+                self.assertEqual((processo.returncode, erros), (status, b""))
 
     def test_pilha_pequena(self):
         # The program starts and runs a session with pauses under a stack of 64 KiB, less than
@@ -249,7 +305,7 @@ class Console(T.Dialogo):
                 with self.subTest(nome):
                     status, erros = self.saida_para(entrada, saida)
                     self.assertEqual(status, 1)
-                    self.assertEqual(erros, FALHA_SAIDA % os.strerror(codigo).encode())
+                    self.assertEqual(erros, falha_saida(codigo))
 
     def test_mesma_tela_em_qualquer_ritmo(self):
         # The same bytes give the same screen and status whether they arrive whole, a line at a
@@ -563,7 +619,8 @@ class Console(T.Dialogo):
     def test_leitura_do_arquivo_que_falha(self):
         # A file whose reading fails cannot be read: the open failure's message and status 1,
         # after one failed read as after failures without end, which are not asked again. A file
-        # that turns out shorter than its size said (it shrank meanwhile) loads what it holds.
+        # that turns out shorter than its size said (it shrank meanwhile) loads what it holds, and
+        # a read interrupted by a signal is asked again.
         entrada = b"1 t.txt\n0\n"
 
         def leitura_do_arquivo(linhas):
@@ -578,6 +635,7 @@ class Console(T.Dialogo):
         casos = [
             ("every read fails", "read:error=EIO:when=%d+" % leitura, "read", falha, 1),
             ("one read fails", "read:error=EIO:when=%d" % leitura, "read", falha, 1),
+            ("one read interrupted", "read:error=EINTR:when=%d" % leitura, "read", CARREGADO, 0),
             ("shorter than its size", "lseek:retval=%d:when=%d" % (len(TEXTO) + 100, tamanho),
              "lseek", CARREGADO, 0),
         ]
@@ -592,9 +650,27 @@ class Console(T.Dialogo):
         # session ends with status 1 and the reason, since part of the output was lost.
         entrada, esperado = self.lista_grande()
         status, saida, erros = self.falha_injetada(entrada, ["write:error=EIO:when=5"])
-        self.assertEqual(erros, FALHA_SAIDA % os.strerror(errno.EIO).encode())
+        self.assertEqual(erros, falha_saida(errno.EIO))
         self.assertEqual(status, 1)
         self.assertLess(len(saida), len(esperado))
+
+    def test_chamadas_interrompidas(self):
+        # A read of standard input or a write of standard output interrupted by a signal (EINTR)
+        # is made again: the session is the same as without it. The first of each call is
+        # found by a first run that watches them.
+        entrada = b"1 t.txt\n5 3\n\n\n\n2 b\n0\n"
+        esperado = junta(CARREGADO, LISTA_PAUSADA, T.opcao(3, 1), T.PEDE_CHAVE,
+                         T.achada(b"b", 0), T.opcao(3, 1))
+        casos = [("the first read of standard input", "read", "read(0,"),
+                 ("the first write of standard output", "write", "write(1,")]
+        for nome, chamada, inicio in casos:
+            with self.subTest(nome):
+                ordem = self.ordem_da_chamada(entrada, chamada, [],
+                                              lambda linhas: linhas[-1].startswith(inicio))
+                status, saida, erros = self.falha_injetada(
+                    entrada, ["%s:error=EINTR:when=%d" % (chamada, ordem)], trace=chamada)
+                T.confere(self, saida, esperado)
+                self.assertEqual((status, erros), (0, b""))
 
     def test_primeira_falha_e_a_relatada(self):
         # On a full device every write fails with ENOSPC; the first fails with EIO before it.
@@ -602,8 +678,19 @@ class Console(T.Dialogo):
         with open("/dev/full", "wb") as cheio:
             status, _, erros = self.falha_injetada(b"1 t.txt\n2 b\n0\n",
                                                    ["write:error=EIO:when=1"], saida=cheio)
-        self.assertEqual(erros, FALHA_SAIDA % os.strerror(errno.EIO).encode())
+        self.assertEqual(erros, falha_saida(errno.EIO))
         self.assertEqual(status, 1)
+
+    def test_motivo_de_cada_falha(self):
+        # The first write fails, the others are written: the line names the reason in the
+        # program's words for each failure it knows, in the system's for two it does not.
+        for codigo in list(MOTIVOS) + [errno.EPERM, errno.ENXIO]:
+            nome = errno.errorcode[codigo]
+            with self.subTest(nome):
+                status, _, erros = self.falha_injetada(b"1 t.txt\n0\n",
+                                                       ["write:error=%s:when=1" % nome])
+                self.assertEqual((status, erros), (1, falha_saida(codigo)))
+                self.assertTrue(erros.isascii())
 
     def test_fechamento_da_saida_que_falha(self):
         # Output all written, but closing standard output fails with EIO: status 1 and the
@@ -614,18 +701,25 @@ class Console(T.Dialogo):
         status, saida, erros = self.falha_injetada(
             entrada, ["close:error=EIO:when=%d" % ordem], trace="close")
         T.confere(self, saida, CARREGADO)
-        self.assertEqual(erros, FALHA_SAIDA % os.strerror(errno.EIO).encode())
+        self.assertEqual(erros, falha_saida(errno.EIO))
         self.assertEqual(status, 1)
 
     def test_leitor_que_vai_embora(self):
         # A reader that closes its end ends the program by SIGPIPE, with nothing on standard
-        # error, as any filter in a pipeline.
-        processo = subprocess.Popen([T.PROGRAMA], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                    stderr=subprocess.PIPE, cwd=self.pasta)
-        processo.stdout.close()
-        _, erros = processo.communicate(b"1 t.txt\n5 100\n0\n", timeout=T.ESPERA)
-        self.assertEqual(processo.returncode, -signal.SIGPIPE)
-        self.assertEqual(erros, b"")
+        # error, as any filter in a pipeline; started with SIGPIPE ignored (as this test
+        # runs), the write fails instead, and the program says so and ends with status 1.
+        casos = [
+            ("SIGPIPE by default", True, -signal.SIGPIPE, b""),
+            ("SIGPIPE ignored", False, 1, falha_saida(errno.EPIPE)),
+        ]
+        for nome, padrao, status, esperado in casos:
+            with self.subTest(nome):
+                processo = subprocess.Popen([T.PROGRAMA], stdin=subprocess.PIPE,
+                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                            cwd=self.pasta, restore_signals=padrao)
+                processo.stdout.close()
+                _, erros = processo.communicate(b"1 t.txt\n5 100\n0\n", timeout=T.ESPERA)
+                self.assertEqual((processo.returncode, erros), (status, esperado))
 
 
 if __name__ == "__main__":

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -165,8 +167,9 @@ TEST(Listagem, MarcadoresDeNivel)
 
 TEST(Listagem, ContagemLargaPorExtenso)
 {
-    // The count is written whole, however many digits it has, at the root and deep down alike.
-    const int64_t casos[] = {int64_t{1} << 31, UINT32_MAX + int64_t{1}, INT64_MAX};
+    // The count is written whole, however many digits it has, at the root and deep down alike;
+    // a negative one (no count the program makes) with its sign.
+    const int64_t casos[] = {int64_t{1} << 31, UINT32_MAX + int64_t{1}, INT64_MAX, -1, INT64_MIN};
     for (int64_t contagem : casos) {
         SCOPED_TRACE(contagem);
         NoArvore *raiz = arvoreDe({"d", "b", "f", "a"});
@@ -235,6 +238,24 @@ TEST(Listagem, RegraDasPaginas)
     }
 }
 
+// A chain of nos nodes built by hand, each the right child of the one before, every word "a" with
+// no repetition: as deep as a tree can be where nos is NOS_MAXIMOS_NO_CAMINHO + 1 (a balanced tree
+// that deep would not fit in any memory).
+struct Cadeia {
+    std::vector<Verbete> registros;
+    std::vector<NoArvore> nos;
+};
+
+Cadeia cadeiaDe(size_t nos)
+{
+    Cadeia cadeia = {std::vector<Verbete>(nos, Verbete{const_cast<char *>("a"), 0}),
+                     std::vector<NoArvore>(nos)};
+    for (size_t i = 0; i < nos; ++i)
+        cadeia.nos[i] = {&cadeia.registros[i], nullptr, i + 1 < nos ? &cadeia.nos[i + 1] : nullptr,
+                         PENDE_DIR};
+    return cadeia;
+}
+
 // Deep entries, on a chain built by hand (a balanced tree that deep would not fit in any
 // memory), each word behind its full prefix. The longest path a tree can hold (the descent
 // refuses a node below NOS_MAXIMOS_NO_CAMINHO others) is listed within TAMANHO_PREFIXO bytes, and
@@ -261,16 +282,13 @@ TEST(Listagem, EntradasFundas)
         SCOPED_TRACE(caso.nome);
         const size_t nos = caso.nos;
         std::string palavra = caso.funda; // the deepest record's text
-        std::vector<Verbete> registros(nos, Verbete{const_cast<char *>("a"), 0});
-        registros[nos - 1] = Verbete{palavra.data(), caso.repeticoes};
-        std::vector<NoArvore> cadeia(nos);
-        for (size_t i = 0; i < nos; ++i)
-            cadeia[i] = {&registros[i], nullptr, i + 1 < nos ? &cadeia[i + 1] : nullptr, PENDE_DIR};
+        Cadeia cadeia = cadeiaDe(nos);
+        cadeia.registros[nos - 1] = Verbete{palavra.data(), caso.repeticoes};
         Resultado r = executa([&cadeia] {
             std::vector<char> prefixo(TAMANHO_PREFIXO + 1, '#'); // one guard byte behind it
             int nivel = 0;
             int linhasUsadas = 0;
-            imprimeAVL(cadeia.data(), prefixo.data(), &nivel, &linhasUsadas, 1000);
+            imprimeAVL(cadeia.nos.data(), prefixo.data(), &nivel, &linhasUsadas, 1000);
             fprintf(stderr, "nivel %d, the byte past the prefix %s", nivel,
                     prefixo[TAMANHO_PREFIXO] == '#' ? "untouched" : "written");
             return 0;
@@ -290,6 +308,40 @@ TEST(Listagem, EntradasFundas)
         ASSERT_GE(r.saida.size(), funda.size());
         EXPECT_EQ(r.saida.substr(r.saida.size() - funda.size()), funda);
     }
+}
+
+// Lists the chain at raiz (a NoArvore), 1000 lines a page; says on standard error what the prefix's
+// length came back as.
+void *listaCadeia(void *raiz)
+{
+    std::vector<char> prefixo(TAMANHO_PREFIXO);
+    int nivel = 0;
+    int linhasUsadas = 0;
+    imprimeAVL(static_cast<NoArvore *>(raiz), prefixo.data(), &nivel, &linhasUsadas, 1000);
+    fprintf(stderr, "nivel %d", nivel);
+    return nullptr;
+}
+
+// A level of the walk costs a few words of stack, not an entry's line: the listing of the longest
+// path a tree can hold runs in a thread with a stack of 16 KiB (or the least the system allows),
+// where a line of some 200 bytes in each of the walk's 66 nested calls would not fit.
+TEST(Listagem, CaminhoMaisLongoEmPilhaPequena)
+{
+    Cadeia cadeia = cadeiaDe(static_cast<size_t>(NOS_MAXIMOS_NO_CAMINHO) + 1);
+    Resultado r = executa([&cadeia] {
+        size_t pilha = std::max(size_t{16} << 10, static_cast<size_t>(PTHREAD_STACK_MIN));
+        pthread_attr_t atributos;
+        if (pthread_attr_init(&atributos) != 0)
+            return 2;
+        pthread_t fio;
+        bool comecou = pthread_attr_setstacksize(&atributos, pilha) == 0 &&
+                       pthread_create(&fio, &atributos, listaCadeia, cadeia.nos.data()) == 0;
+        static_cast<void>(pthread_attr_destroy(&atributos));
+        return comecou && pthread_join(fio, nullptr) == 0 ? 0 : 2;
+    });
+    EXPECT_EQ(r.status, 0) << "128 + SIGSEGV: the walk overflowed the stack; 2: no thread";
+    EXPECT_EQ(r.relato, "nivel -1");
+    EXPECT_EQ(entradasDe(r.saida), entradasDe(lista(cadeia.nos.data(), 1000)));
 }
 
 TEST(Listagem, PausaConsomeUmCaractere)

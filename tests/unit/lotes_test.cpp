@@ -177,6 +177,7 @@ TEST(Lotes, MelhorDescida)
         {"the fastest of three", {900, 1000, 600}, ANTECIPADA, AQUECIDA},
         {"all as long", {1000, 1000, 1000}, DIRETA, DIRETA},
         {"within the noise", {1000, 950, 960}, DIRETA, DIRETA},
+        {"exactly at its edge", {1000, 938, 960}, DIRETA, DIRETA},
         {"just beyond it", {1000, 937, 960}, DIRETA, ANTECIPADA},
         {"the way taken is the fastest", {1000, 1200, 1500}, DIRETA, DIRETA},
         {"too short to tell", {0, 0, 0}, AQUECIDA, AQUECIDA},

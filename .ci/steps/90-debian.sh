@@ -187,10 +187,12 @@ try_release() { # <release>
       [ "$step" != presets ] || fail "$release: the dev workflow through .ci/preset.py failed"
       fail "$release: the README's $step command failed (status $status): $command"
     fi
-    # The translated way prints each command it runs; the native one would print none.
-    if [ "$step" = presets ] && ! grep -q '^preset test dev: ctest' "$log"; then
+    # The translated way prints each command it runs, the native one none; and the tests ran
+    # (ctest passes where it finds none).
+    if [ "$step" = presets ] && { ! grep -q '^preset test dev: ctest' "$log" ||
+      ! grep -Eq '^100% tests passed, 0 tests failed out of [1-9]' "$log"; }; then
       cat "$log"
-      fail "$release: .ci/preset.py did not take its way for an older CMake"
+      fail "$release: the dev workflow did not go through .ci/preset.py's translation and its tests"
     fi
     # The build prints no warning: from the product (a failure) or from the tests (shown).
     warnings=$(grep -E 'warning:|CMake Warning|CMake Deprecation Warning' "$log" || true)

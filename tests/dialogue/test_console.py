@@ -90,6 +90,32 @@ def sem_enderecos_aleatorios():
     libc.personality(atual | 0x0040000)  # ADDR_NO_RANDOMIZE
 
 
+def construcao():
+    """The build tree of the program under test: the folder it is in."""
+    return os.path.dirname(os.path.realpath(T.PROGRAMA))
+
+
+def guarda_contadores(contadores):
+    """Moves the gcov counters that a run wrote under its own prefix (GCOV_PREFIX, the build
+    tree's path stripped, so the folder mirrors the tree) into the build tree's folder
+    contadores-aparte, each beside a copy of its notes file, where the coverage report reads
+    and merges them with the rest. A run of a build without counters wrote nothing."""
+    if not os.path.isdir(contadores):
+        return
+    aparte = os.path.join(construcao(), "contadores-aparte")
+    os.makedirs(aparte, exist_ok=True)
+    destino = tempfile.mkdtemp(dir=aparte)
+    for pasta, _, arquivos in os.walk(contadores):
+        relativa = os.path.relpath(pasta, contadores)
+        for arquivo in arquivos:
+            if arquivo.endswith(".gcda"):
+                os.makedirs(os.path.join(destino, relativa), exist_ok=True)
+                notas = arquivo[:-len(".gcda")] + ".gcno"
+                shutil.copy(os.path.join(construcao(), relativa, notas),
+                            os.path.join(destino, relativa, notas))
+                shutil.move(os.path.join(pasta, arquivo), os.path.join(destino, relativa, arquivo))
+
+
 def palavras_distintas(n):
     """n distinct words of three or more letters, as a text."""
     letras = "abcdefghijklmnopqrstuvwxyz"
@@ -567,10 +593,13 @@ class Console(T.Dialogo):
         the program's calls are the same from run to run); returns (status, stdout bytes,
         stderr bytes). A run past the deadline is killed with its tracee, which would otherwise
         run on untraced. contadores_aparte: a coverage build writes the run's counters in a
-        folder of the case's own (elsewhere nothing reads the variable)."""
+        folder of the case's own, which joins the build's afterwards (guarda_contadores;
+        elsewhere nothing reads the variables)."""
         ambiente = sem_vazamentos_sob_ptrace()
+        contadores = os.path.join(self.pasta, "contadores")
         if contadores_aparte:
-            ambiente["GCOV_PREFIX"] = os.path.join(self.pasta, "contadores")
+            ambiente["GCOV_PREFIX"] = contadores
+            ambiente["GCOV_PREFIX_STRIP"] = str(len(construcao().split(os.sep)) - 1)
         with tempfile.TemporaryFile(dir=self.pasta) as f:
             f.write(entrada)
             f.seek(0)
@@ -584,6 +613,8 @@ class Console(T.Dialogo):
                 os.killpg(processo.pid, signal.SIGKILL)
                 processo.communicate()
                 raise
+        if contadores_aparte:
+            guarda_contadores(contadores)
         return processo.returncode, saida, erros
 
     def falha_injetada(self, entrada, injecoes, saida=subprocess.PIPE, trace="write"):

@@ -184,14 +184,9 @@ TEST(Remocao, CasosDeRebalanceamento)
         for (const char *p : caso.palavras)
             nome += std::string(p) + " ";
         SCOPED_TRACE(nome + "less " + caso.chave);
-        NoArvore *raiz;
-        criaArvoreAVL(&raiz);
-        int mudouAltura = 0;
-        int comparacoes = 0;
-        for (const char *p : caso.palavras)
-            insereAVL(&raiz, p, &mudouAltura, &comparacoes);
+        NoArvore *raiz = arvoreDe(caso.palavras);
         Verbete chave = {const_cast<char *>(caso.chave), 0};
-        mudouAltura = -1;
+        int mudouAltura = -1;
         EXPECT_EQ(removeAVL(&raiz, &chave, &mudouAltura), caso.removidas);
         EXPECT_EQ(mudouAltura, caso.mudouAltura);
         EXPECT_EQ(forma(raiz), caso.forma);

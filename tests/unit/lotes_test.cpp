@@ -76,19 +76,10 @@ TEST(Lotes, LoteComoPalavraAPalavra)
         for (Descida descida : {DIRETA, ANTECIPADA, AQUECIDA}) {
             static const char *const nomes[] = {", plain", ", asking ahead", ", warmed"};
             SCOPED_TRACE(std::string(caso.nome) + nomes[descida]);
-            NoArvore *esperada;
-            NoArvore *raiz;
-            criaArvoreAVL(&esperada);
-            criaArvoreAVL(&raiz);
-            int mudouAltura = 0;
-            int ignoradas = 0;
-            for (const char *p : caso.arvore) {
-                insereAVL(&esperada, p, &mudouAltura, &ignoradas);
-                insereAVL(&raiz, p, &mudouAltura, &ignoradas);
-            }
+            NoArvore *esperada = arvoreDe(caso.arvore);
+            NoArvore *raiz = arvoreDe(caso.arvore);
             int comparacoesEsperadas = 0;
-            for (const char *p : caso.lote)
-                insereAVL(&esperada, p, &mudouAltura, &comparacoesEsperadas);
+            insereTodas(&esperada, caso.lote, &comparacoesEsperadas);
 
             Lotes lotes;
             iniciaLotes(&lotes);
@@ -115,17 +106,13 @@ TEST(Lotes, AquecimentoNaoMudaAArvoreEAchaAsPalavras)
     std::mt19937 gerador(3); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same tree every run
     std::uniform_int_distribution<int> letra(0, 25);
     std::vector<std::string> palavras;
-    NoArvore *raiz;
-    criaArvoreAVL(&raiz);
     for (int i = 0; i < 40000; ++i) {
         std::string palavra = i % 4 == 0 ? "comecemos" : "";
         for (int n = 1 + i % 12; n > 0; --n)
             palavra += static_cast<char>('a' + letra(gerador));
-        int mudouAltura = 0;
-        int comparacoes = 0;
-        insereAVL(&raiz, palavra.c_str(), &mudouAltura, &comparacoes);
         palavras.push_back(palavra);
     }
+    NoArvore *raiz = arvoreDe(palavras);
     const std::string antes = forma(raiz);
     const std::map<std::string, int64_t> contagens = conteudo(raiz);
 

@@ -310,6 +310,8 @@ void insereLinhas(NoArvore **raiz, const char linhas[][LARGURA_LINHA], const int
                   int quantas, Descida descida, int *comparacoes)
 {
     static_assert(LARGURA_LINHA >= 24, "a row holds a word key's 24 bytes");
+    if (quantas < 1)
+        return; // never so; said, so that the compiler sees every key the walk reads made here
     Chave chaves[LOTE_MAXIMO]; // the words' keys, read from their rows
     for (int i = 0; i < quantas; ++i)
         chaves[i] = chaveDaLinha(linhas[i], static_cast<size_t>(letras[i]));

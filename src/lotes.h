@@ -27,8 +27,6 @@
 #include "marcaRelogio.h"
 #include "palavra.h"
 
-#include <cstdint>
-
 // Words handed over between the start of a text, or a trial that changed the way, and the next
 // trial; and the longest wait after trials that kept it.
 constexpr int PALAVRAS_ENTRE_ENSAIOS = 8192;

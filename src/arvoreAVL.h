@@ -85,8 +85,8 @@ constexpr int LARGURA_LINHA = 32;
 // empty, the words' paths are walked in step first; up to the first word the walk did not find,
 // the words only have their counts raised at the nodes the walk found, since until a word is
 // added no path changes; from that word on, an insertion may rotate the nodes on the paths of the
-// words after it, so each of these takes a descent of its own, down a path the walk has warmed.
-// Out of memory: semMemoria.
+// words after it, so each of these takes a descent of its own, down a path the walk has warmed
+// (without asking ahead, as into an empty tree). Out of memory: semMemoria.
 void insereLinhas(NoArvore **raiz, const char linhas[][LARGURA_LINHA], const int letras[],
                   int quantas, Descida descida, int *comparacoes);
 

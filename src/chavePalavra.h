@@ -182,7 +182,8 @@ inline int comparaChave(const Chave *chave, const char *termo)
         if (((outro - 0x0101010101010101ULL) & ~outro & 0x8080808080808080ULL) != 0)
             return 0; // both end in these 8 bytes
     }
-    return chave->tamanho >= 24 ? strcmp(chave->texto + 24, termo + 24) : 0;
+    // 24 equal bytes and no zero among them: both words have 24 letters or more.
+    return strcmp(chave->texto + 24, termo + 24);
 }
 
 inline uint64_t inicioDaChave(const Chave *chave)

@@ -1,6 +1,7 @@
 #include "arvoreAVL.h"
 
 #include "blocoDoNo.h"
+#include "caminhosEmPasso.h"
 #include "chavePalavra.h"
 #include "descida.h"
 #include "falhas.h"
@@ -217,6 +218,15 @@ static void cresceuDireita(NoArvore **raiz, int *mudouAltura)
     }
 }
 
+// The rule of a word that a search found at the node no, having counted custo comparisons: one
+// occurrence more, the comparisons added to *comparacoes; the shape stays. Insertion's descent and
+// a batch's walk both count a found word through it.
+static inline void contaAchada(NoArvore *no, int custo, int *comparacoes)
+{
+    verbeteDoBloco(no)->repeticoes += 1; // no->verbete, one load sooner
+    *comparacoes += custo;
+}
+
 void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
 {
     Chave chave = preparaChave(palavra);
@@ -256,9 +266,8 @@ static void insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura
             int ordem = comparaChave(chave, textoDoBloco(p));
             // 2. An equal word, two comparisons more: only its count changes, not the shape.
             if (ordem == 0) {
-                verbeteDoBloco(p)->repeticoes += 1; // p->verbete, one load sooner
                 // The tie's way bit is 0 (desce): it adds no left turn to the cost.
-                *comparacoes += custoDoCaminho(passos, esquerdas) + 2;
+                contaAchada(p, custoDoCaminho(passos, esquerdas) + 2, comparacoes);
                 *mudouAltura = 0;
                 return;
             }
@@ -295,6 +304,29 @@ void insereChave(NoArvore **raiz, const Chave *chave, bool antecipa, int *mudouA
         insereComChave<true>(raiz, chave, mudouAltura, comparacoes);
     else
         insereComChave<false>(raiz, chave, mudouAltura, comparacoes);
+}
+
+void insereLinhas(NoArvore **raiz, const char linhas[][LARGURA_LINHA], const int letras[],
+                  int quantas, Descida descida, int *comparacoes)
+{
+    static_assert(LARGURA_LINHA >= 24, "a row holds a word key's 24 bytes");
+    if (quantas < 1)
+        return; // never so; said, so that the compiler sees every key the walk reads made here
+    Chave chaves[LOTE_MAXIMO]; // the words' keys, read from their rows
+    for (int i = 0; i < quantas; ++i)
+        chaves[i] = chaveDaLinha(linhas[i], static_cast<size_t>(letras[i]));
+    int i = 0; // the first word that takes a descent of its own
+    if (descida == AQUECIDA && *raiz != NULL) {
+        NoArvore *nos[LOTE_MAXIMO]; // where each word's walk ended
+        int custos[LOTE_MAXIMO];    // and its comparisons
+        uint64_t achadas = aqueceCaminhos(*raiz, chaves, quantas, nos, custos);
+        for (; i < quantas && (achadas >> i & 1) != 0; ++i)
+            contaAchada(nos[i], custos[i], comparacoes);
+    }
+    for (; i < quantas; ++i) {
+        int mudouAltura = 0; // the insertion's height report, which nothing reads
+        insereChave(raiz, &chaves[i], descida == ANTECIPADA, &mudouAltura, comparacoes);
+    }
 }
 
 /*

@@ -96,7 +96,7 @@ TEST(Scanner, MarcasEnvolvemCaminhadaEInsercoes)
     const std::vector<const char *> lote = {"w17", "w3",  "novo", "w1999", "w17", "outro",
                                             "w0",  "w5",  "w6",   "w7",    "w8",  "w9",
                                             "w10", "w11", "w12",  "zz"};
-    ASSERT_LE(lote.size(), static_cast<size_t>(LOTE_CAMINHOS));
+    ASSERT_LE(lote.size(), static_cast<size_t>(PALAVRAS_POR_LOTE));
     std::map<std::string, int64_t> esperado = conteudo(raiz);
     for (const char *p : lote) {
         guardaNaLinha(&lotes, p);

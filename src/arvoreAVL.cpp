@@ -2,6 +2,7 @@
 
 #include "blocoDoNo.h"
 #include "chavePalavra.h"
+#include "descida.h"
 #include "falhas.h"
 #include "sondas.h"
 
@@ -216,67 +217,6 @@ static void cresceuDireita(NoArvore **raiz, int *mudouAltura)
     }
 }
 
-// a where escolheA, else b, chosen by a mask rather than by a branch that the compiler could
-// bring back for a ternary.
-template <typename T> static inline T *escolhe(bool escolheA, T *a, T *b)
-{
-    uintptr_t mascara = -static_cast<uintptr_t>(escolheA);
-    uintptr_t x = reinterpret_cast<uintptr_t>(a);
-    uintptr_t y = reinterpret_cast<uintptr_t>(b);
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the point is a choice the compiler keeps
-    return reinterpret_cast<T *>(y ^ ((x ^ y) & mascara));
-}
-
-/*
- * One level of a descent by the first eight bytes: the child where a word whose first eight
- * bytes are inicio goes from a node whose text begins with outro (dir where inicio > outro, else
- * esq), and the way shifted into the low bit of *esquerdas: 1 where inicio < outro (left), 0
- * where not. Where the two are equal neither is right yet, and the caller decides. On x86-64 a
- * conditional move and an add with carry on the comparison's own flags: from the node's bytes
- * to the next node's address, the wait that each level adds to the path, it is the shortest, and
- * no branch waits on a way that a text's words make a coin toss.
- */
-static inline NoArvore *desce(uint64_t inicio, uint64_t outro, NoArvore *esq, NoArvore *dir,
-                              uint64_t *esquerdas)
-{
-#if defined(__x86_64__)
-    __asm__("cmp %[outro], %[inicio]\n\t"
-            "cmova %[dir], %[esq]\n\t"
-            "adc %[vias], %[vias]"
-            : [esq] "+r"(esq), [vias] "+r"(*esquerdas)
-            : [outro] "r"(outro), [inicio] "r"(inicio), [dir] "r"(dir)
-            : "cc");
-    return esq;
-#else
-    *esquerdas = *esquerdas << 1 | static_cast<uint64_t>(inicio < outro);
-    return escolhe(inicio > outro, dir, esq);
-#endif
-}
-
-// Comparisons of a descent that passed passos nodes, at the bits of esquerdas where it went
-// left: one for each node, one more for each node passed on the right.
-static inline int custoDoCaminho(int passos, uint64_t esquerdas)
-{
-    // The set bits counted in place, as the base x86-64 has no instruction for it.
-    esquerdas -= (esquerdas >> 1) & 0x5555555555555555ULL;
-    esquerdas = (esquerdas & 0x3333333333333333ULL) + ((esquerdas >> 2) & 0x3333333333333333ULL);
-    esquerdas = (esquerdas + (esquerdas >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    int aEsquerda = static_cast<int>((esquerdas * 0x0101010101010101ULL) >> 56);
-    return 2 * passos - aEsquerda;
-}
-
-// The slot that holds the node nos[i] of a descent from raiz, whose ways are the bits of
-// esquerdas (the last node's the lowest) over passos nodes: the child field of the node above it
-// on the side it went, or raiz for the top.
-static NoArvore **vagaNoCaminho(NoArvore **raiz, NoArvore *const nos[], uint64_t esquerdas,
-                                int passos, int i)
-{
-    if (i == 0)
-        return raiz;
-    bool esquerda = (esquerdas >> (passos - i) & 1) != 0; // the way at nos[i - 1]
-    return esquerda ? &nos[i - 1]->esq : &nos[i - 1]->dir;
-}
-
 void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
 {
     Chave chave = preparaChave(palavra);
@@ -288,6 +228,8 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
 template <bool ANTECIPA>
 static void insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura, int *comparacoes)
 {
+    using descida::custoDoCaminho, descida::desce, descida::escolhe, descida::foiAEsquerda,
+        descida::vagaNoCaminho;
     NoArvore *nos[NOS_MAXIMOS_NO_CAMINHO]; // the nodes passed, from the top
     uint64_t esquerdas = 0; // the ways at them: bit k is 1 where the word went left k nodes up
     int passos = 0;         // nodes passed
@@ -315,11 +257,12 @@ static void insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura
             // 2. An equal word, two comparisons more: only its count changes, not the shape.
             if (ordem == 0) {
                 verbeteDoBloco(p)->repeticoes += 1; // p->verbete, one load sooner
-                *comparacoes += custoDoCaminho(passos, esquerdas >> 1) + 2;
+                // The tie's way bit is 0 (desce): it adds no left turn to the cost.
+                *comparacoes += custoDoCaminho(passos, esquerdas) + 2;
                 *mudouAltura = 0;
                 return;
             }
-            esquerdas |= static_cast<uint64_t>(ordem < 0);
+            esquerdas |= static_cast<uint64_t>(ordem < 0); // over the tie's 0
             filho = escolhe(ordem > 0, dir, esq);
         }
         if (passos == NOS_MAXIMOS_NO_CAMINHO)
@@ -338,7 +281,7 @@ static void insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura
     //    first rotation ends it.
     for (int i = passos - 1; i >= 0 && *mudouAltura; --i) {
         NoArvore **vaga = vagaNoCaminho(raiz, nos, esquerdas, passos, i);
-        if ((esquerdas >> (passos - 1 - i) & 1) != 0)
+        if (foiAEsquerda(esquerdas, passos, i))
             cresceuEsquerda(vaga, mudouAltura);
         else
             cresceuDireita(vaga, mudouAltura);

@@ -7,3 +7,6 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L /usr/arm-linux-gnueabihf)
+# GCC notes, at every std::map of the tests, that GCC 7.1 changed how ARM passes some arguments:
+# everything here is built by one compiler, so nothing is to be noted.
+set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)

@@ -625,7 +625,8 @@ ALIMENTACOES = (("whole", None), ("a line at a time", por_linha), ("a byte at a 
 F_SETPIPE_SZ = 1031  # fcntl.F_SETPIPE_SZ from Python 3.10 on
 # What /proc/PID/syscall shows of a program waiting for input: read on descriptor 0 (0 on
 # x86-64; 63 on arm64 and riscv64, whose numbers are the generic table's), or a wait in poll
-# (poll 7 and ppoll 271 on x86-64; ppoll 73 on arm64 and riscv64, which have no poll).
+# (poll 7 and ppoll 271 on x86-64; ppoll 73 on arm64 and riscv64, which have no poll). A program
+# run by qemu-user is the emulator's process, whose main thread makes this machine's own call.
 _LE_ENTRADA = {"0", "63"}
 _POLL = {"7", "271", "73"}
 INTERVALO = 0.002  # seconds between two pieces where the program's state cannot be read

@@ -66,7 +66,8 @@ constroi_e_testa() { # <arch>: configures, builds and tests build-<arch>; its lo
   local arq=$1 construcao=build-$1
   local -a extra
   read -r -a extra <<<"${opcoes[$arq]:-}"
-  cmake -S . -B "$construcao" --toolchain "cmake/toolchains/$arq.cmake" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S . -B "$construcao" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$arq.cmake" \
+    -DCMAKE_BUILD_TYPE=Release \
     -DCONTAVOC_TESTS=ON -DCONTAVOC_WERROR=ON "${extra[@]}" &&
     cmake --build "$construcao" &&
     (cd "$construcao" && ctest --output-on-failure --timeout 600 -E "$excluidas")

@@ -2,7 +2,8 @@
 # (package g++-arm-linux-gnueabihf), its libraries in /usr/arm-linux-gnueabihf, GoogleTest of the
 # multiarch package libgtest-dev:armhf; the tests' programs run under qemu-arm (package
 # qemu-user). .ci/steps/85-arquiteturas.sh builds with it:
-#   cmake -S . -B build-armhf --toolchain cmake/toolchains/armhf.cmake -DCONTAVOC_TESTS=ON
+#   cmake -S . -B build-armhf -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/armhf.cmake \
+#     -DCONTAVOC_TESTS=ON
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)

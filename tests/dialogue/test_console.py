@@ -192,8 +192,8 @@ class Console(T.Dialogo):
                 f.write(entrada)
                 f.seek(0)
                 r = subprocess.run(["sh", "-c", '"$@"; echo "$?---"; cat', "sh",
-                                    *T.comando(T.PROGRAMA)], stdin=f, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   cwd=self.pasta, timeout=T.ESPERA)
+                                    *T.comando(T.PROGRAMA)], stdin=f, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, cwd=self.pasta, timeout=T.ESPERA)
                 T.confere(self, r.stdout, junta(esperado, b"%d---\n" % status + resto))
                 self.assertEqual((r.returncode, r.stderr), (0, b""))
 
@@ -230,9 +230,10 @@ class Console(T.Dialogo):
         """Runs one session with standard output given by saida (a descriptor, or None for a
         closed one); returns (status, error output)."""
         fechada = saida is None
-        r = subprocess.run(T.comando(T.PROGRAMA), input=entrada, stderr=subprocess.PIPE, cwd=self.pasta,
-                           timeout=T.ESPERA, stdout=subprocess.DEVNULL if fechada else saida,
-                           pass_fds=(), preexec_fn=(lambda: os.close(1)) if fechada else None)
+        r = subprocess.run(T.comando(T.PROGRAMA), input=entrada, stderr=subprocess.PIPE,
+                           cwd=self.pasta, timeout=T.ESPERA,
+                           stdout=subprocess.DEVNULL if fechada else saida, pass_fds=(),
+                           preexec_fn=(lambda: os.close(1)) if fechada else None)
         return r.returncode, r.stderr
 
     def test_saida_que_nao_pode_ser_escrita(self):
@@ -483,8 +484,9 @@ class Console(T.Dialogo):
             processo, escrita = self.entrada_nao_bloqueante()
         else:
             leitura, escrita = os.pipe()
-            processo = subprocess.Popen(T.comando(T.PROGRAMA), stdin=leitura, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, cwd=self.pasta)
+            processo = subprocess.Popen(T.comando(T.PROGRAMA), stdin=leitura,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        cwd=self.pasta)
             os.close(leitura)
         saida, esperado = b"", []
         try:
@@ -519,9 +521,9 @@ class Console(T.Dialogo):
         with tempfile.TemporaryFile(dir=self.pasta) as f:
             f.write(entrada)
             f.seek(0)
-            processo = subprocess.Popen([self.strace(), "-qq"] + opcoes + T.comando(T.PROGRAMA), stdin=f,
-                                        stdout=saida, stderr=subprocess.PIPE, cwd=self.pasta,
-                                        env=ambiente, start_new_session=True,
+            processo = subprocess.Popen([self.strace(), "-qq"] + opcoes + T.comando(T.PROGRAMA),
+                                        stdin=f, stdout=saida, stderr=subprocess.PIPE,
+                                        cwd=self.pasta, env=ambiente, start_new_session=True,
                                         preexec_fn=sem_enderecos_aleatorios)
             try:
                 saida, erros = processo.communicate(timeout=60)
@@ -621,8 +623,8 @@ class Console(T.Dialogo):
     def test_leitor_que_vai_embora(self):
         # A reader that closes its end ends the program by SIGPIPE, with nothing on standard
         # error, as any filter in a pipeline.
-        processo = subprocess.Popen(T.comando(T.PROGRAMA), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                    stderr=subprocess.PIPE, cwd=self.pasta)
+        processo = subprocess.Popen(T.comando(T.PROGRAMA), stdin=subprocess.PIPE,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=self.pasta)
         processo.stdout.close()
         _, erros = processo.communicate(b"1 t.txt\n5 100\n0\n", timeout=T.ESPERA)
         self.assertEqual(processo.returncode, -signal.SIGPIPE)

@@ -62,12 +62,13 @@ def rastreado(processo, ate):
     """The number of the contavoc that strace, started as processo, runs and traces, once it
     runs the program; None if it does not before the deadline."""
     filhos = "/proc/%d/task/%d/children" % (processo.pid, processo.pid)
+    comando = [a.encode() for a in T.comando(T.PROGRAMA)]
     while processo.poll() is None and time.monotonic() < ate:
         try:
             with open(filhos) as f:
                 for filho in f.read().split():
                     with open("/proc/%s/cmdline" % filho, "rb") as g:
-                        if g.read().split(b"\0")[0] == T.PROGRAMA.encode():
+                        if g.read().split(b"\0")[:len(comando)] == comando:
                             return int(filho)
         except OSError:  # a child just gone
             pass
@@ -178,7 +179,7 @@ class Console(T.Dialogo):
                          T.PEDE_CHAVE, T.achada(b"b", 1), T.opcao(6, 2))
         leitura, escrita = os.pipe()
         os.set_blocking(leitura, False)
-        processo = subprocess.Popen([T.PROGRAMA], stdin=leitura, stdout=subprocess.PIPE,
+        processo = subprocess.Popen(T.comando(T.PROGRAMA), stdin=leitura, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, cwd=self.pasta)
         os.close(leitura)
         ate = time.monotonic() + T.ESPERA
@@ -238,9 +239,9 @@ class Console(T.Dialogo):
             with self.subTest(nome), tempfile.TemporaryFile(dir=self.pasta) as f:
                 f.write(entrada)
                 f.seek(0)
-                r = subprocess.run(["sh", "-c", '"$0"; echo "$?---"; cat', T.PROGRAMA],
-                                   stdin=f, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   cwd=self.pasta, timeout=T.ESPERA)
+                r = subprocess.run(["sh", "-c", '"$@"; echo "$?---"; cat', "sh",
+                                    *T.comando(T.PROGRAMA)], stdin=f, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, cwd=self.pasta, timeout=T.ESPERA)
                 T.confere(self, r.stdout, junta(esperado, b"%d---\n" % status + resto))
                 self.assertEqual((r.returncode, r.stderr), (0, b""))
 
@@ -258,7 +259,7 @@ class Console(T.Dialogo):
                 leitura, escrita = os.pipe()
                 try:
                     os.write(escrita, linha + b" " * 9000)  # no line feed
-                    processo = subprocess.Popen([T.PROGRAMA], stdin=leitura,
+                    processo = subprocess.Popen(T.comando(T.PROGRAMA), stdin=leitura,
                                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                                 cwd=self.pasta)
                     os.close(leitura)
@@ -298,7 +299,7 @@ class Console(T.Dialogo):
                 fd = abre()
                 try:
                     r = subprocess.run(
-                        [T.PROGRAMA], stdin=subprocess.DEVNULL if fd is None else fd,
+                        T.comando(T.PROGRAMA), stdin=subprocess.DEVNULL if fd is None else fd,
                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=self.pasta,
                         timeout=T.ESPERA, preexec_fn=(lambda: os.close(0)) if fd is None else None)
                 finally:
@@ -311,9 +312,10 @@ class Console(T.Dialogo):
         """Runs one session with standard output given by saida (a descriptor, or None for a
         closed one); returns (status, error output)."""
         fechada = saida is None
-        r = subprocess.run([T.PROGRAMA], input=entrada, stderr=subprocess.PIPE, cwd=self.pasta,
-                           timeout=T.ESPERA, stdout=subprocess.DEVNULL if fechada else saida,
-                           pass_fds=(), preexec_fn=(lambda: os.close(1)) if fechada else None)
+        r = subprocess.run(T.comando(T.PROGRAMA), input=entrada, stderr=subprocess.PIPE,
+                           cwd=self.pasta, timeout=T.ESPERA,
+                           stdout=subprocess.DEVNULL if fechada else saida, pass_fds=(),
+                           preexec_fn=(lambda: os.close(1)) if fechada else None)
         return r.returncode, r.stderr
 
     def test_saida_que_nao_pode_ser_escrita(self):
@@ -442,7 +444,7 @@ class Console(T.Dialogo):
         slowly, 16 KiB at a time; returns (status, stdout bytes, stderr bytes, reads made)."""
         leitura, escrita = os.pipe()
         os.set_blocking(escrita, False)
-        processo = subprocess.Popen(list(prefixo) + [T.PROGRAMA], stdin=subprocess.PIPE,
+        processo = subprocess.Popen(list(prefixo) + T.comando(T.PROGRAMA), stdin=subprocess.PIPE,
                                     stdout=escrita, stderr=subprocess.PIPE, cwd=self.pasta,
                                     env=sem_vazamentos_sob_ptrace())
         os.close(escrita)
@@ -506,7 +508,7 @@ class Console(T.Dialogo):
         and the pipe's write end."""
         leitura, escrita = os.pipe()
         os.set_blocking(leitura, False)
-        processo = subprocess.Popen(list(prefixo) + [T.PROGRAMA], stdin=leitura,
+        processo = subprocess.Popen(list(prefixo) + T.comando(T.PROGRAMA), stdin=leitura,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                     cwd=self.pasta, env=sem_vazamentos_sob_ptrace())
         os.close(leitura)
@@ -564,8 +566,9 @@ class Console(T.Dialogo):
             processo, escrita = self.entrada_nao_bloqueante()
         else:
             leitura, escrita = os.pipe()
-            processo = subprocess.Popen([T.PROGRAMA], stdin=leitura, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, cwd=self.pasta)
+            processo = subprocess.Popen(T.comando(T.PROGRAMA), stdin=leitura,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        cwd=self.pasta)
             os.close(leitura)
         saida, esperado = b"", []
         try:
@@ -603,9 +606,9 @@ class Console(T.Dialogo):
         with tempfile.TemporaryFile(dir=self.pasta) as f:
             f.write(entrada)
             f.seek(0)
-            processo = subprocess.Popen([self.strace(), "-qq"] + opcoes + [T.PROGRAMA], stdin=f,
-                                        stdout=saida, stderr=subprocess.PIPE, cwd=self.pasta,
-                                        env=ambiente, start_new_session=True,
+            processo = subprocess.Popen([self.strace(), "-qq"] + opcoes + T.comando(T.PROGRAMA),
+                                        stdin=f, stdout=saida, stderr=subprocess.PIPE,
+                                        cwd=self.pasta, env=ambiente, start_new_session=True,
                                         preexec_fn=sem_enderecos_aleatorios)
             try:
                 saida, erros = processo.communicate(timeout=60)
@@ -745,7 +748,7 @@ class Console(T.Dialogo):
         ]
         for nome, padrao, status, esperado in casos:
             with self.subTest(nome):
-                processo = subprocess.Popen([T.PROGRAMA], stdin=subprocess.PIPE,
+                processo = subprocess.Popen(T.comando(T.PROGRAMA), stdin=subprocess.PIPE,
                                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                             cwd=self.pasta, restore_signals=padrao)
                 processo.stdout.close()

@@ -15,7 +15,7 @@ offered() { # <package>: true if apt can install a package of that name
 }
 
 updated=
-update() { # apt-get update, once
+update() { # apt-get update, once (again after an architecture is added)
   [ -n "$updated" ] || apt-get update -qq
   updated=1
 }
@@ -43,6 +43,47 @@ fi
 if ! command -v luit >/dev/null; then
   update
   if offered luit; then missing+=(luit); else missing+=(x11-utils); fi
+fi
+
+# The cross step's (85-arquiteturas.sh): for each architecture of cmake/toolchains/<arch>.cmake,
+# the cross compiler that the file names (package g++-<its prefix>) and GoogleTest of that
+# architecture from the archive (libgtest-dev:<arch>, libgmock-dev:<arch>), for which dpkg is
+# told of the architecture; and qemu-user, which runs the tests. An architecture whose cross
+# compiler the release does not offer (on a machine of that architecture, say) is skipped here,
+# and the step says what it lacks.
+toolchains=$(dirname "$0")/../cmake/toolchains
+native=$(dpkg --print-architecture)
+cross=()
+for toolchain in "$toolchains"/*.cmake; do
+  [ -e "$toolchain" ] || continue
+  arch=$(basename "$toolchain" .cmake)
+  compiler=g++-$(sed -n 's/^set(CMAKE_CXX_COMPILER \([^ )]*\)-g++)$/\1/p' "$toolchain")
+  [ "$arch" != "$native" ] || continue
+  if ! installed "$compiler"; then
+    update
+    if ! offered "$compiler"; then
+      echo "install-deps: $compiler is not offered; the cross step cannot build for $arch"
+      continue
+    fi
+    missing+=("$compiler")
+  fi
+  if ! dpkg --print-foreign-architectures | grep -qxF "$arch"; then
+    dpkg --add-architecture "$arch"
+    updated=
+  fi
+  cross+=("$arch")
+done
+if [ ${#cross[@]} -gt 0 ]; then
+  installed qemu-user || missing+=(qemu-user)
+  for arch in "${cross[@]}"; do
+    for p in libgtest-dev libgmock-dev; do
+      installed "$p:$arch" && continue
+      update
+      if offered "$p:$arch"; then missing+=("$p:$arch"); else
+        echo "install-deps: $p:$arch is not offered; the cross step cannot test $arch"
+      fi
+    done
+  done
 fi
 
 if [ ${#missing[@]} -gt 0 ]; then

@@ -10,7 +10,9 @@ settings are read from CMakePresets.json and handed to cmake, ctest and cpack as
 what this project's presets use is understood (inherits, binaryDir, cacheVariables,
 environment, the build presets' targets, the test presets' outputOnFailure, the package presets'
 generators, the workflows' steps), and anything else stops the run. CONTAVOC_PRESET_OPTIONS=1
-takes that way whatever the version, to try it.
+takes that way whatever the version, to try it. A build, test or package step whose configure
+preset has not been made yet stops with a message that says so, on either way (ctest would
+otherwise find no test there, and pass).
 
 The number of jobs is the caller's: CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL, when
 set, are used as they are; unset, they are set to the number of processors this process may run
@@ -49,15 +51,16 @@ def versao_cmake():
     return int(achado.group(1)), int(achado.group(2))
 
 
-def preset(dados, tipo, nome):
-    """The preset of that kind and name, its inherited fields merged in (its own win)."""
+def preset(dados, tipo, nome, traduz=True):
+    """The preset of that kind and name, its inherited fields merged in (its own win). traduz:
+    it is to be translated, so a field this script does not know stops the run."""
     for p in dados.get(TIPOS[tipo], []):
         if p["name"] == nome:
             break
     else:
         falha("CMakePresets.json has no %s preset %r" % (tipo, nome))
     desconhecidas = set(p) - CONHECIDAS[TIPOS[tipo]]
-    if desconhecidas:
+    if desconhecidas and traduz:
         falha("%s preset %r uses %s, which this script does not translate"
               % (tipo, nome, ", ".join(sorted(desconhecidas))))
     herdadas = p.get("inherits", [])
@@ -65,7 +68,7 @@ def preset(dados, tipo, nome):
         herdadas = [herdadas]
     resultado = {}
     for pai in herdadas:
-        for chave, valor in preset(dados, tipo, pai).items():
+        for chave, valor in preset(dados, tipo, pai, traduz).items():
             if isinstance(valor, dict):
                 resultado[chave] = {**resultado.get(chave, {}), **valor}
             else:
@@ -95,9 +98,27 @@ def ambiente(p, nome):
     return env
 
 
-def pasta(dados, nome_configuracao):
-    c = preset(dados, "configure", nome_configuracao)
+def pasta(dados, nome_configuracao, traduz=True):
+    c = preset(dados, "configure", nome_configuracao, traduz)
     return expande(c["binaryDir"], nome_configuracao)
+
+
+def confere_configurado(dados, tipo, nome, traduz):
+    """Stops the run, saying so, when a build, test or package preset's configuration has not
+    been made yet: there is nothing to build, no test to run (ctest would find none and pass),
+    nothing to package."""
+    if tipo not in ("build", "test", "package"):
+        return
+    if not any(p["name"] == nome for p in dados.get(TIPOS[tipo], [])):
+        if traduz:
+            falha("CMakePresets.json has no %s preset %r" % (tipo, nome))
+        return  # cmake names the presets there are
+    configuracao = preset(dados, tipo, nome, traduz)["configurePreset"]
+    destino = pasta(dados, configuracao, traduz)
+    if not os.path.isfile(os.path.join(destino, "CMakeCache.txt")):
+        falha("the %s preset %r needs the configure preset %r, which is not configured here (%s "
+              "has no CMakeCache.txt): run `python3 .ci/preset.py configure %s` first"
+              % (tipo, nome, configuracao, os.path.relpath(destino, RAIZ), configuracao))
 
 
 def comandos(dados, tipo, nome, extra):
@@ -146,15 +167,17 @@ def main():
     for variavel in ("CMAKE_BUILD_PARALLEL_LEVEL", "CTEST_PARALLEL_LEVEL"):
         if variavel not in os.environ:
             os.environ[variavel] = str(len(os.sched_getaffinity(0)))
-    if versao_cmake() >= (3, 25) and os.environ.get("CONTAVOC_PRESET_OPTIONS") != "1":
+    with open(os.path.join(RAIZ, "CMakePresets.json")) as f:
+        dados = json.load(f)
+    traduz = versao_cmake() < (3, 25) or os.environ.get("CONTAVOC_PRESET_OPTIONS") == "1"
+    confere_configurado(dados, tipo, nome, traduz)
+    if not traduz:
         argv = {"configure": ["cmake", "--preset", nome],
                 "build": ["cmake", "--build", "--preset", nome],
                 "test": ["ctest", "--preset", nome],
                 "package": ["cpack", "--preset", nome],
                 "workflow": ["cmake", "--workflow", "--preset", nome]}[tipo]
         sys.exit(subprocess.run(argv + extra, cwd=RAIZ).returncode)
-    with open(os.path.join(RAIZ, "CMakePresets.json")) as f:
-        dados = json.load(f)
     for passo, argv, env, diretorio in comandos(dados, tipo, nome, extra):
         print("preset %s: %s" % (passo, " ".join(argv)), flush=True)
         status = subprocess.run(argv, env=env, cwd=diretorio).returncode

@@ -2,6 +2,7 @@
 // (repeats of known words, as in prose, and a stream of new words) and the scanner with its
 // batches.
 #include "arvoreAVL.h"
+#include "arvoreDe.h"
 #include "marcaRelogio.h"
 #include "processaTexto.h"
 
@@ -32,24 +33,13 @@ std::vector<std::string> palavrasAleatorias(size_t quantas)
     return palavras;
 }
 
-// A tree of the words inserted in order; their comparisons go to *comparacoes.
-NoArvore *arvoreDas(const std::vector<std::string> &palavras, int *comparacoes)
-{
-    NoArvore *raiz;
-    criaArvoreAVL(&raiz);
-    int mudouAltura = 0;
-    for (const std::string &p : palavras)
-        insereAVL(&raiz, p.c_str(), &mudouAltura, comparacoes);
-    return raiz;
-}
-
 // Repeats: a tree of range(0) distinct words, then every insertion finds its word.
 void BM_InsereRepetida(benchmark::State &state)
 {
     std::vector<std::string> palavras = palavrasAleatorias(static_cast<size_t>(state.range(0)));
     int mudouAltura = 0;
     int comparacoes = 0;
-    NoArvore *raiz = arvoreDas(palavras, &comparacoes);
+    NoArvore *raiz = arvoreDe(palavras, &comparacoes);
     size_t i = 0;
     while (state.KeepRunning()) {
         insereAVL(&raiz, palavras[i].c_str(), &mudouAltura, &comparacoes);
@@ -67,7 +57,7 @@ void BM_InsereNovas(benchmark::State &state)
     std::vector<std::string> palavras = palavrasAleatorias(static_cast<size_t>(state.range(0)));
     while (state.KeepRunning()) {
         int comparacoes = 0;
-        NoArvore *raiz = arvoreDas(palavras, &comparacoes);
+        NoArvore *raiz = arvoreDe(palavras, &comparacoes);
         benchmark::DoNotOptimize(comparacoes);
         state.PauseTiming();
         desalocaAVL(raiz);

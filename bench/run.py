@@ -9,7 +9,7 @@ below), checks once per text that the six contenders count the same words, then 
 alternating rounds (each round runs every contender once, in rotating order) and prints the
 medians, the ratios (medians over the rounds of the ratios within a round) and the peak resident
 memory as one Markdown table. Before the table and after it, it prints the host's state: the
-time, the CPU model, the load average, and bench/sonda's memory latency and clock cost on the
+time, the CPU model, the load average, and bench/latencia's memory latency and clock cost on the
 pinned CPU, so that a table says what machine, at what load, it comes from. --text picks
 members of the family (repeatable; default all of them); the prose and its session need
 PROSE_TEXT, a text of real prose of at most 8388608 bytes.
@@ -113,11 +113,11 @@ def maquina():
 
 
 def estado(pasta, cpu_fixa):
-    """The time, the load average and bench/sonda's figures on the pinned CPU, in one line."""
+    """The time, the load average and bench/latencia's figures on the pinned CPU, in one line."""
     hora = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     carga = " ".join(f"{c:.2f}" for c in os.getloadavg())
-    sonda = ["taskset", "-c", str(cpu_fixa), os.path.join(pasta, "bench", "sonda")]
-    figuras = subprocess.run(sonda, stdout=subprocess.PIPE, check=True, text=True).stdout.split()
+    latencia = ["taskset", "-c", str(cpu_fixa), os.path.join(pasta, "bench", "latencia")]
+    figuras = subprocess.run(latencia, stdout=subprocess.PIPE, check=True, text=True).stdout.split()
     return (f"{hora}, load average {carga}; on CPU {cpu_fixa}: a load from memory "
             f"{figuras[1]} ns, a gettimeofday call {figuras[3]} ns")
 

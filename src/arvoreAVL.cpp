@@ -1,7 +1,9 @@
 #include "arvoreAVL.h"
 
 #include "blocoDoNo.h"
+#include "caminhosEmPasso.h"
 #include "chavePalavra.h"
+#include "descida.h"
 #include "falhas.h"
 #include "sondas.h"
 
@@ -216,65 +218,13 @@ static void cresceuDireita(NoArvore **raiz, int *mudouAltura)
     }
 }
 
-// a where escolheA, else b, chosen by a mask rather than by a branch that the compiler could
-// bring back for a ternary.
-template <typename T> static inline T *escolhe(bool escolheA, T *a, T *b)
+// The rule of a word that a search found at the node no, having counted custo comparisons: one
+// occurrence more, the comparisons added to *comparacoes; the shape stays. Insertion's descent and
+// a batch's walk both count a found word through it.
+static inline void contaAchada(NoArvore *no, int custo, int *comparacoes)
 {
-    uintptr_t mascara = -static_cast<uintptr_t>(escolheA);
-    uintptr_t x = reinterpret_cast<uintptr_t>(a);
-    uintptr_t y = reinterpret_cast<uintptr_t>(b);
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the point is a choice the compiler keeps
-    return reinterpret_cast<T *>(y ^ ((x ^ y) & mascara));
-}
-
-/*
- * One level of a descent by the first eight bytes: the child where a word whose first eight
- * bytes are inicio goes from a node whose text begins with outro (dir where inicio > outro, else
- * esq), and the way shifted into the low bit of *esquerdas: 1 where inicio < outro (left), 0
- * where not. Where the two are equal neither is right yet, and the caller decides. On x86-64 a
- * conditional move and an add with carry on the comparison's own flags: from the node's bytes
- * to the next node's address, the wait that each level adds to the path, it is the shortest, and
- * no branch waits on a way that a text's words make a coin toss.
- */
-static inline NoArvore *desce(uint64_t inicio, uint64_t outro, NoArvore *esq, NoArvore *dir,
-                              uint64_t *esquerdas)
-{
-#if defined(__x86_64__)
-    __asm__("cmp %[outro], %[inicio]\n\t"
-            "cmova %[dir], %[esq]\n\t"
-            "adc %[vias], %[vias]"
-            : [esq] "+r"(esq), [vias] "+r"(*esquerdas)
-            : [outro] "r"(outro), [inicio] "r"(inicio), [dir] "r"(dir)
-            : "cc");
-    return esq;
-#else
-    *esquerdas = *esquerdas << 1 | static_cast<uint64_t>(inicio < outro);
-    return escolhe(inicio > outro, dir, esq);
-#endif
-}
-
-// Comparisons of a descent that passed passos nodes, at the bits of esquerdas where it went
-// left: one for each node, one more for each node passed on the right.
-static inline int custoDoCaminho(int passos, uint64_t esquerdas)
-{
-    // The set bits counted in place, as the base x86-64 has no instruction for it.
-    esquerdas -= (esquerdas >> 1) & 0x5555555555555555ULL;
-    esquerdas = (esquerdas & 0x3333333333333333ULL) + ((esquerdas >> 2) & 0x3333333333333333ULL);
-    esquerdas = (esquerdas + (esquerdas >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    int aEsquerda = static_cast<int>((esquerdas * 0x0101010101010101ULL) >> 56);
-    return 2 * passos - aEsquerda;
-}
-
-// The slot that holds the node nos[i] of a descent from raiz, whose ways are the bits of
-// esquerdas (the last node's the lowest) over passos nodes: the child field of the node above it
-// on the side it went, or raiz for the top.
-static NoArvore **vagaNoCaminho(NoArvore **raiz, NoArvore *const nos[], uint64_t esquerdas,
-                                int passos, int i)
-{
-    if (i == 0)
-        return raiz;
-    bool esquerda = (esquerdas >> (passos - i) & 1) != 0; // the way at nos[i - 1]
-    return esquerda ? &nos[i - 1]->esq : &nos[i - 1]->dir;
+    verbeteDoBloco(no)->repeticoes += 1; // no->verbete, one load sooner
+    *comparacoes += custo;
 }
 
 void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
@@ -288,6 +238,8 @@ void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
 template <bool ANTECIPA>
 static void insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura, int *comparacoes)
 {
+    using descida::custoDoCaminho, descida::desce, descida::escolhe, descida::foiAEsquerda,
+        descida::vagaNoCaminho;
     NoArvore *nos[NOS_MAXIMOS_NO_CAMINHO]; // the nodes passed, from the top
     uint64_t esquerdas = 0; // the ways at them: bit k is 1 where the word went left k nodes up
     int passos = 0;         // nodes passed
@@ -314,12 +266,12 @@ static void insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura
             int ordem = comparaChave(chave, textoDoBloco(p));
             // 2. An equal word, two comparisons more: only its count changes, not the shape.
             if (ordem == 0) {
-                verbeteDoBloco(p)->repeticoes += 1; // p->verbete, one load sooner
-                *comparacoes += custoDoCaminho(passos, esquerdas >> 1) + 2;
+                // The tie's way bit is 0 (desce): it adds no left turn to the cost.
+                contaAchada(p, custoDoCaminho(passos, esquerdas) + 2, comparacoes);
                 *mudouAltura = 0;
                 return;
             }
-            esquerdas |= static_cast<uint64_t>(ordem < 0);
+            esquerdas |= static_cast<uint64_t>(ordem < 0); // over the tie's 0
             filho = escolhe(ordem > 0, dir, esq);
         }
         if (passos == NOS_MAXIMOS_NO_CAMINHO)
@@ -338,7 +290,7 @@ static void insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura
     //    first rotation ends it.
     for (int i = passos - 1; i >= 0 && *mudouAltura; --i) {
         NoArvore **vaga = vagaNoCaminho(raiz, nos, esquerdas, passos, i);
-        if ((esquerdas >> (passos - 1 - i) & 1) != 0)
+        if (foiAEsquerda(esquerdas, passos, i))
             cresceuEsquerda(vaga, mudouAltura);
         else
             cresceuDireita(vaga, mudouAltura);
@@ -352,6 +304,29 @@ void insereChave(NoArvore **raiz, const Chave *chave, bool antecipa, int *mudouA
         insereComChave<true>(raiz, chave, mudouAltura, comparacoes);
     else
         insereComChave<false>(raiz, chave, mudouAltura, comparacoes);
+}
+
+void insereLinhas(NoArvore **raiz, const char linhas[][LARGURA_LINHA], const int letras[],
+                  int quantas, Descida descida, int *comparacoes)
+{
+    static_assert(LARGURA_LINHA >= 24, "a row holds a word key's 24 bytes");
+    if (quantas < 1)
+        return; // never so; said, so that the compiler sees every key the walk reads made here
+    Chave chaves[LOTE_MAXIMO]; // the words' keys, read from their rows
+    for (int i = 0; i < quantas; ++i)
+        chaves[i] = chaveDaLinha(linhas[i], static_cast<size_t>(letras[i]));
+    int i = 0; // the first word that takes a descent of its own
+    if (descida == AQUECIDA && *raiz != NULL) {
+        NoArvore *nos[LOTE_MAXIMO]; // where each word's walk ended
+        int custos[LOTE_MAXIMO];    // and its comparisons
+        uint64_t achadas = aqueceCaminhos(*raiz, chaves, quantas, nos, custos);
+        for (; i < quantas && (achadas >> i & 1) != 0; ++i)
+            contaAchada(nos[i], custos[i], comparacoes);
+    }
+    for (; i < quantas; ++i) {
+        int mudouAltura = 0; // the insertion's height report, which nothing reads
+        insereChave(raiz, &chaves[i], descida == ANTECIPADA, &mudouAltura, comparacoes);
+    }
 }
 
 /*

@@ -62,6 +62,34 @@ struct Chave;
 void insereChave(NoArvore **raiz, const Chave *chave, bool antecipa, int *mudouAltura,
                  int *comparacoes);
 
+// How the words of a batch go down the tree (insereLinhas).
+enum Descida {
+    DIRETA,     // word by word, each descent node after node
+    ANTECIPADA, // word by word, each node asking ahead for both its children
+    AQUECIDA,   // the batch's paths walked in step first (caminhosEmPasso.h), then word by word
+};
+constexpr int DESCIDAS = 3;
+
+// Most words of one batch (insereLinhas).
+constexpr int LOTE_MAXIMO = 32;
+
+// Bytes of a row of a batch: a word of fewer than LARGURA_LINHA letters, then zero bytes up to
+// the row's end, so that the word's key is read from the row as it stands, with no length
+// counted.
+constexpr int LARGURA_LINHA = 32;
+
+// Inserts the words of the rows linhas[0] to linhas[quantas - 1], of letras[i] letters each
+// (1 <= quantas <= LOTE_MAXIMO), into the tree at *raiz, in order, the way descida says, each
+// word's key built once: the tree, its counts and the comparisons added to *comparacoes are
+// exactly those of insereAVL on each word in turn. Warmed (AQUECIDA), into a tree that is not
+// empty, the words' paths are walked in step first; up to the first word the walk did not find,
+// the words only have their counts raised at the nodes the walk found, since until a word is
+// added no path changes; from that word on, an insertion may rotate the nodes on the paths of the
+// words after it, so each of these takes a descent of its own, down a path the walk has warmed
+// (without asking ahead, as into an empty tree). Out of memory: semMemoria.
+void insereLinhas(NoArvore **raiz, const char linhas[][LARGURA_LINHA], const int letras[],
+                  int quantas, Descida descida, int *comparacoes);
+
 // Rebalance a node that already leaned to the side that has just grown; both set *mudouAltura
 // to 0 and return the new top of the subtree.
 NoArvore *BalancearEsquerda(NoArvore *no, int *mudouAltura);

@@ -55,10 +55,13 @@ inline uint64_t inicioDoTexto(const char *termo);
  * without a copy: a copy made with stores of other sizes than the loads that follow it stalls
  * every one of them. A part of fewer than 8 letters is read with loads that overlap inside the
  * word. The helpers of the namespace serve these definitions alone and are no part of the offer.
+ * The integers are the same on a machine of either byte order: a little-endian one swaps its
+ * loads, a big-endian one takes them as they are.
  */
-static_assert(std::endian::native == std::endian::little, "the loads are byte-swapped");
-
 namespace chaveInterna {
+
+// Whether the machine is little-endian (lowest byte first); otherwise it is big-endian.
+constexpr bool PEQUENA = std::endian::native == std::endian::little;
 
 // The value of the sizeof(T) bytes at texto, in the machine's order.
 template <typename T> inline uint64_t carregaBytes(const char *texto)
@@ -68,33 +71,55 @@ template <typename T> inline uint64_t carregaBytes(const char *texto)
     return valor;
 }
 
+// The big-endian value of 8 bytes whose value in the machine's order is valor: the same on a
+// big-endian machine, swapped on a little-endian one.
+inline uint64_t emGrandeFinal(uint64_t valor)
+{
+    if constexpr (PEQUENA)
+        return __builtin_bswap64(valor);
+    else
+        return valor;
+}
+
 // Big-endian value of 8 bytes.
 inline uint64_t oitoBytes(const char *texto)
 {
-    return __builtin_bswap64(carregaBytes<uint64_t>(texto));
+    return emGrandeFinal(carregaBytes<uint64_t>(texto));
 }
 
-// Big-endian value of the word's first tamanho < 8 bytes, zero-padded to 8.
+// Big-endian value of the word's first tamanho < 8 bytes, zero-padded to 8: bytes 0-3 and
+// tamanho-3..tamanho (its zero byte last) cover a word of 3 or more, bytes 0-1 (the zero byte
+// among them for a single letter) a shorter one. The loads overlap on equal bytes, so an or
+// joins them.
 inline uint64_t inicioCurto(const char *texto, size_t tamanho)
 {
-    uint64_t valor = 0; // the bytes in the machine's order
-    if (tamanho >= 3)   // bytes 0-3 and tamanho-3..tamanho (its zero byte last) cover the word
-        valor = carregaBytes<uint32_t>(texto) | carregaBytes<uint32_t>(texto + tamanho - 3)
-                                                    << (8 * (tamanho - 3));
-    else if (tamanho >= 1) // bytes 0-1, the zero byte among them for a single letter
-        valor = carregaBytes<uint16_t>(texto);
-    return __builtin_bswap64(valor);
+    uint64_t valor = 0; // the bytes in the machine's order, as 8 bytes from texto would load
+    if (tamanho >= 3) {
+        uint64_t inicio = carregaBytes<uint32_t>(texto);
+        uint64_t final = carregaBytes<uint32_t>(texto + tamanho - 3);
+        size_t desloca = 8 * (tamanho - 3); // bits of the bytes before the final four
+        if constexpr (PEQUENA)
+            valor = inicio | final << desloca;
+        else
+            valor = inicio << 32 | final << (32 - desloca);
+    } else if (tamanho >= 1) {
+        uint64_t inicio = carregaBytes<uint16_t>(texto);
+        valor = PEQUENA ? inicio : inicio << 48;
+    }
+    return emGrandeFinal(valor);
 }
 
 // Big-endian value of the bytes from desde to the end of a word of tamanho bytes, fewer than 8
-// of them, zero-padded to 8; the word has at least 8 bytes.
+// of them, zero-padded to 8; the word has at least 8 bytes. They are the last of the word's last
+// 8 bytes, moved to the front.
 inline uint64_t finalCurto(const char *texto, size_t desde, size_t tamanho)
 {
     size_t faltam = tamanho - desde;
     if (faltam == 0)
         return 0;
     uint64_t ultimos = carregaBytes<uint64_t>(texto + tamanho - 8); // the word's last 8 bytes
-    return __builtin_bswap64(ultimos >> (8 * (8 - faltam)));
+    size_t antes = 8 * (8 - faltam); // bits of the bytes before desde among them
+    return emGrandeFinal(PEQUENA ? ultimos >> antes : ultimos << antes);
 }
 
 // Length of palavra: counted a byte at a time over the key's bytes, where a word of the scanner
@@ -157,7 +182,8 @@ inline int comparaChave(const Chave *chave, const char *termo)
         if (((outro - 0x0101010101010101ULL) & ~outro & 0x8080808080808080ULL) != 0)
             return 0; // both end in these 8 bytes
     }
-    return chave->tamanho >= 24 ? strcmp(chave->texto + 24, termo + 24) : 0;
+    // 24 equal bytes and no zero among them: both words have 24 letters or more.
+    return strcmp(chave->texto + 24, termo + 24);
 }
 
 inline uint64_t inicioDaChave(const Chave *chave)

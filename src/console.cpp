@@ -60,21 +60,21 @@ static int fechaSaida(void *cookie)
     return -1;
 }
 
-// Reads more of descriptor 0 after the bytes in the block, which are moved to its start first,
+// Reads more of descriptor 0 after the bytes waiting in lidos, which are moved to its start first,
 // waiting as long as it takes; all output so far is flushed before. False at the end of input,
-// on an error that is taken as its end, or when the block is full.
+// on an error that is taken as its end, or when lidos is full.
 static bool leMais(Console *console)
 {
     size_t guardados = console->fim - console->inicio;
-    memmove(console->bloco, console->bloco + console->inicio, guardados);
+    memmove(console->lidos, console->lidos + console->inicio, guardados);
     console->inicio = 0;
     console->fim = guardados;
-    if (guardados == sizeof console->bloco)
+    if (guardados == sizeof console->lidos)
         return false;
     static_cast<void>(fflush(stdout)); // a failure's reason is kept by the write function
     for (;;) {
         ssize_t n =
-            read(STDIN_FILENO, console->bloco + guardados, sizeof console->bloco - guardados);
+            read(STDIN_FILENO, console->lidos + guardados, sizeof console->lidos - guardados);
         if (n > 0) {
             console->fim += static_cast<size_t>(n);
             return true;
@@ -118,7 +118,7 @@ static void descartaRestoDaLinha(Console *console)
 {
     for (;;) {
         size_t n = console->fim - console->inicio;
-        size_t linha = fimDaLinha(console->bloco + console->inicio, n);
+        size_t linha = fimDaLinha(console->lidos + console->inicio, n);
         if (linha > 0 || (console->terminal && n > 0)) {
             console->inicio += linha > 0 ? linha : n;
             return;
@@ -129,14 +129,14 @@ static void descartaRestoDaLinha(Console *console)
     }
 }
 
-// Of the n bytes waiting in the block (n > 0), those that may go to stdio now when it asks for at
+// Of the n bytes waiting in lidos (n > 0), those that may go to stdio now when it asks for at
 // most limite: a whole line, or the first limite bytes of a longer one; once stdio has read
 // unbuffered, the rest of the current entry, as much of it as there is. 0 when a line has not
 // ended yet and more input could end it; with acabou no more input comes, and the line's
 // beginning goes as it is. Updates what the console knows of the pieces handed over.
 static size_t pecaPronta(Console *console, size_t n, size_t limite, bool acabou)
 {
-    const char *bytes = console->bloco + console->inicio;
+    const char *bytes = console->lidos + console->inicio;
     size_t vistos = n < limite ? n : limite;
     if (console->porEntrada)
         return avancaEntrada(bytes, vistos, &console->dentroDaEntrada);
@@ -165,14 +165,14 @@ static ssize_t leConsole(void *cookie, char *destino, size_t tamanho)
         console->porEntrada = true; // as if it had always been read unbuffered
         console->semBuffer = true;
     }
-    size_t limite = tamanho < sizeof console->bloco ? tamanho : sizeof console->bloco;
+    size_t limite = tamanho < sizeof console->lidos ? tamanho : sizeof console->lidos;
     bool acabou = false;
     for (;;) {
         size_t n = console->fim - console->inicio;
         if (n > 0 || acabou) {
             size_t entrega = n > 0 ? pecaPronta(console, n, limite, acabou) : 0;
             if (entrega > 0 || acabou) {
-                memcpy(destino, console->bloco + console->inicio, entrega);
+                memcpy(destino, console->lidos + console->inicio, entrega);
                 console->inicio += entrega;
                 return static_cast<ssize_t>(entrega);
             }
@@ -256,9 +256,9 @@ Console *preparaConsole(void)
     Console *console = static_cast<Console *>(malloc(sizeof(Console)));
     if (console == NULL)
         return NULL;
-    // Touched whole now: the pages of a block filled further and further by later reads would
+    // Touched whole now: the pages of lidos, filled further and further by later reads, would
     // otherwise join the process one at a time, as if it grew. The same for the output buffer.
-    memset(console->bloco, 0, sizeof console->bloco);
+    memset(console->lidos, 0, sizeof console->lidos);
     memset(console->bufferSaida, 0, sizeof console->bufferSaida);
     console->inicio = 0;
     console->fim = 0;

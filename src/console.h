@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <cstdio>
 
-// Bytes read from descriptor 0 at a time.
-constexpr size_t TAMANHO_BLOCO_ENTRADA = 1 << 16;
+// Room for the bytes read from descriptor 0 and not yet handed to stdio: the most one read asks
+// for.
+constexpr size_t TAMANHO_LIDOS = 1 << 16;
 
 // Bytes of standard output gathered before a write to a file or a pipe.
 constexpr size_t TAMANHO_BUFFER_SAIDA = 1 << 16;
@@ -17,7 +18,7 @@ constexpr size_t TAMANHO_BUFFER_SAIDA = 1 << 16;
  * handed to retomaBuffer and to nothing else. It is too large for a small stack: it takes one
  * allocation, released when the process ends.
  *
- * Input is read from descriptor 0 in large blocks, yet stdio receives what an unbuffered read
+ * Input is read from descriptor 0 in large reads, yet stdio receives what an unbuffered read
  * of a terminal in line mode would have consumed by the time the program stops reading. Until
  * the first pause, one whole line per call, however its bytes arrive: the stream waits for the
  * line feed (or the end of input) before it hands a line over. A line longer than stdio asks
@@ -35,7 +36,7 @@ constexpr size_t TAMANHO_BUFFER_SAIDA = 1 << 16;
  * it is flushed before the program waits for input.
  */
 struct Console {
-    char bloco[TAMANHO_BLOCO_ENTRADA];      // bytes read from descriptor 0
+    char lidos[TAMANHO_LIDOS];              // bytes read from descriptor 0
     size_t inicio;                          // the first of them not yet handed to stdio
     size_t fim;                             // the end of those read
     bool terminal;                          // descriptor 0 is a terminal: each read ends a line

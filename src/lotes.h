@@ -1,15 +1,15 @@
-// Batches of words for the tree: the rows where the scanner gathers words, the insertion of a
-// batch, and the choice of how a batch's words go down the tree (Descida).
+// Batches of words for the tree: the rows where the scanner gathers words, and the choice of how
+// a batch's words go down the tree (Descida), by trials.
 //
-// Every word goes to the tree in a batch of up to LOTE_CAMINHOS words, and the stopwatch's two
-// marks bracket a whole batch (consome, processaTexto.h): the clock is read twice a batch, not
-// twice a word, and what it sums is still the time of all the tree's work on the words.
+// Every word goes to the tree in a batch of up to PALAVRAS_POR_LOTE words, and the stopwatch's
+// two marks bracket a whole batch (consome, processaTexto.h): the clock is read twice a batch,
+// not twice a word, and what it sums is still the time of all the tree's work on the words.
 //
-// A batch's words go in word by word, each with a descent of its own (insereChave), which may ask
-// at every node for both children ahead of the comparison; or warmed: its words' paths walked in
-// step first (aqueceCaminhos), so that the waits of its descents overlap, the walk ending at
-// each word's node, so that a word it found needs no second descent. Every way gives the tree,
-// the counts and the comparisons of inserting the words one by one.
+// The tree takes a batch's words in one of three ways (insereLinhas, arvoreAVL.h): word by word,
+// each with a descent of its own, which may ask at every node for both children ahead of the
+// comparison; or warmed: the words' paths walked in step first, so that the waits of their
+// descents overlap, a word found before the batch's first new one needing no second descent.
+// Every way gives the tree, the counts and the comparisons of inserting the words one by one.
 //
 // Which way is fastest depends on the tree, on how often the text brings words whose paths are
 // out of the caches, and on the machine: asking ahead and the walk pay where the descents wait for
@@ -27,23 +27,10 @@
 #include "marcaRelogio.h"
 #include "palavra.h"
 
-#include <cstdint>
-
-// Most words of a batch.
-constexpr int LOTE_CAMINHOS = 32;
-
 // Words handed over between the start of a text, or a trial that changed the way, and the next
 // trial; and the longest wait after trials that kept it.
 constexpr int PALAVRAS_ENTRE_ENSAIOS = 8192;
 constexpr int ESPERA_MAXIMA = 32 * PALAVRAS_ENTRE_ENSAIOS;
-
-// How a batch's words go down the tree.
-enum Descida {
-    DIRETA,     // word by word, each descent node after node
-    ANTECIPADA, // word by word, each node asking ahead for both its children
-    AQUECIDA,   // the batch's paths walked in step first (aqueceCaminhos), then word by word
-};
-constexpr int DESCIDAS = 3;
 
 // Batches of a trial: the three ways in turn, 32 batches of each, enough to tell apart ways
 // whose times differ by a tenth through the clock's microseconds.
@@ -58,26 +45,25 @@ constexpr bool LOTES_LIGADOS = false;
 constexpr bool LOTES_LIGADOS = true;
 #endif
 
-// Words of a full batch: one where batching is off.
-constexpr int PALAVRAS_POR_LOTE = LOTES_LIGADOS ? LOTE_CAMINHOS : 1;
+// Most words of a batch, and the words of a full one: as many as the tree takes at once, or one
+// where batching is off.
+constexpr int PALAVRAS_POR_LOTE = LOTES_LIGADOS ? LOTE_MAXIMO : 1;
+static_assert(PALAVRAS_POR_LOTE <= LOTE_MAXIMO, "the tree takes a whole batch at once");
 
-// Bytes of a row: a word of TAMANHO_MAXIMO_PALAVRA letters, then zero bytes up to the row's end,
-// which leaves room for the scanner to write whole 16-byte pieces and for the word's key to be
-// read from the row as it stands (chaveDaLinha).
-constexpr int LARGURA_LINHA = 32;
+// A row (LARGURA_LINHA bytes, arvoreAVL.h) holds a word of TAMANHO_MAXIMO_PALAVRA letters and
+// zero bytes behind it, with room for the scanner to write whole 16-byte pieces.
 static_assert(LARGURA_LINHA > TAMANHO_MAXIMO_PALAVRA, "a row holds a word and its zero byte");
-static_assert(LARGURA_LINHA >= 24, "a row holds a word key's 24 bytes");
 
 // The batching state of one text.
 struct Lotes {
-    char linhas[LOTE_CAMINHOS][LARGURA_LINHA]; // the batch's words, a row each
-    const char *palavras[LOTE_CAMINHOS];       // the rows, as the tree takes them
-    int letras[LOTE_CAMINHOS];                 // the letters of each row's word
-    int guardadas;                             // words of the batch gathered so far
-    Descida descida;                           // the way of the batches outside a trial
-    bool emEnsaio;                             // a trial is under way
-    int restam; // outside a trial: words before the next one; in one: its batches still to come
-    int espera; // words from the end of a trial that kept the way to the next one
+    char linhas[PALAVRAS_POR_LOTE][LARGURA_LINHA]; // the batch's words, a row each
+    int letras[PALAVRAS_POR_LOTE];                 // the letters of each row's word
+    int guardadas;                                 // words of the batch gathered so far
+    Descida descida;                               // the way of the batches outside a trial
+    bool emEnsaio;                                 // a trial is under way
+    int palavrasAteEnsaio; // outside a trial: words still to come before the next one
+    int lotesDoEnsaio;     // in a trial: its batches still to come
+    int espera;            // words from the end of a trial that kept the way to the next one
     long tempos[DESCIDAS]; // microseconds of the trial's batches of each way so far
 };
 
@@ -109,8 +95,8 @@ void comecaEnsaio(Lotes *lotes);
 Descida descidaDoLote(const Lotes *lotes);
 
 // Inserts the batch's words (at least one) into the tree at *raiz, in order, the way descidaDoLote
-// says: the tree, its counts and the comparisons added to *comparacoes are exactly those of
-// insereAVL on each word in turn. Leaves the batch as it is. Out of memory: semMemoria.
+// says (insereLinhas): the tree, its counts and the comparisons added to *comparacoes are exactly
+// those of insereAVL on each word in turn. Leaves the batch as it is. Out of memory: semMemoria.
 void insereLote(const Lotes *lotes, NoArvore **raiz, int *comparacoes);
 
 // Notes that the batch went to the tree between the marks inicio and fim of cronometro, and
@@ -122,16 +108,5 @@ void anotaLote(Lotes *lotes, const Cronometro *cronometro);
 // was the way before it: the fastest, where it clearly saved time against atual, beyond the noise
 // of the marks; else atual.
 Descida melhorDescida(const long tempos[DESCIDAS], Descida atual);
-
-// Walks the paths of the words palavras[i] whose bits i are set in procuradas, of the batch's
-// quantas words (1 <= quantas <= LOTE_CAMINHOS), from raiz, a tree that is not empty: all the
-// walks in step, one level a round, so that their waits for memory overlap and the insertions
-// that follow find their paths in the caches. A walk ends at the node that holds its word or at
-// the node under which its word would hang: it is the search of insereAVL, and for each word
-// walked nos[i] takes that node and custos[i] the comparisons the search counts (1 for a node
-// passed on the left, 2 on the right, 2 at the node that holds the word). Returns the bits of the
-// words found. Changes nothing, counts nothing.
-uint64_t aqueceCaminhos(NoArvore *raiz, const char *const palavras[], int quantas,
-                        uint64_t procuradas, NoArvore *nos[], int custos[]);
 
 #endif

@@ -15,7 +15,7 @@ void consome(Lotes *lotes, NoArvore **raiz, Cronometro *cronometro, int *compara
 
 // Inserts every word of texto (runs of A-Z a-z up to the first zero byte, lower-cased, first
 // TAMANHO_MAXIMO_PALAVRA letters kept) into the tree, in order, and returns how many there were.
-// The words go in batches of up to LOTE_CAMINHOS, each through consome, so the stopwatch sums
+// The words go in batches of up to PALAVRAS_POR_LOTE, each through consome, so the stopwatch sums
 // all the tree's work on the words and none of the scanning. A NULL texto prints the message and
 // ends the process with status 1.
 int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, int *comparacoes);

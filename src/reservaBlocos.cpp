@@ -85,7 +85,15 @@ static void escondeCelulas(Reserva *reserva, void *inicio, size_t bytes, bool er
     static_cast<void>(eraBloco);
 }
 
-// Shows the cells of a block being handed out; their contents are undefined from now on.
+// Bytes of a block of bytes bytes that the sanitizers are shown: the request rounded up to a
+// multiple of 8, AddressSanitizer's unit of poisoning (a block starts on a cell, so on a unit).
+static size_t visiveis(size_t bytes)
+{
+    return (bytes + 7) & ~size_t{7};
+}
+
+// Shows the first bytes bytes (visiveis of the request) of a block being handed out: their
+// contents are undefined from now on; the rest of its cells stays hidden.
 static void mostraBloco(Reserva *reserva, void *bloco, size_t bytes)
 {
 #ifdef CONTAVOC_ASAN
@@ -240,7 +248,7 @@ void *alocaBloco(const void *vizinho, size_t bytes)
     }
     reserva->vivos += 1;
     lascaDe(bloco)->vivos += 1;
-    mostraBloco(reserva, bloco, tamanho);
+    mostraBloco(reserva, bloco, visiveis(bytes));
     return bloco;
 }
 

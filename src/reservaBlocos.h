@@ -7,10 +7,11 @@
 // slab's room takes a run of slabs of its own). A released block of one or two cells serves the
 // next request of its size; a slab goes back to the system as soon as it holds no block, the
 // last one when the reserve's last block is released or the reserve is released whole. Cells
-// that hold no block are hidden from AddressSanitizer and from valgrind's memcheck, and memcheck
-// sees each block as a heap block of its own, so that a use of a released block is reported as
-// for storage from malloc, and a block still held at exit is reported as reachable when the tree
-// still points to it.
+// that hold no block, and the bytes of a block's cells past its request rounded up to a multiple
+// of 8, are hidden from AddressSanitizer and from valgrind's memcheck, and memcheck sees each
+// block as a heap block of its own, so that a use of a released block, or a read past a block's
+// end, is reported as for storage from malloc, and a block still held at exit is reported as
+// reachable when the tree still points to it.
 #ifndef RESERVABLOCOS_H
 #define RESERVABLOCOS_H
 

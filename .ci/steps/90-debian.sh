@@ -2,7 +2,9 @@
 # Builds and tests contavoc as a user of the oldest and of the newest Debian release it supports
 # would: in a minimal root of each, made with debootstrap, from a fresh copy of the tree, the
 # README's first command with only g++, cmake and make installed, then the README's test
-# packages and its test command. A failure names the release and the command.
+# packages and its test command. In a release whose CMake is older than 3.25 (Debian 11's 3.18)
+# the `dev` workflow then runs through .ci/preset.py, whose translation of the presets for such
+# a CMake is run nowhere else. A failure names the release and the command.
 #
 # The roots come from the Debian archive that apt uses on this machine and are kept in
 # $CONTAVOC_DEBIAN_CACHE (default /var/cache/contavoc-debian) as debootstrap made them, with the
@@ -170,12 +172,21 @@ try_release() { # <release>
   echo "$release: $(in_root "$r" 'g++ --version | head -n 1; cmake --version | head -n 1' |
     paste -s -d ',')"
 
+  # CI's own builds go through .ci/preset.py, which translates the presets for a CMake older
+  # than 3.25: where the release has one, the `dev` workflow runs that way, once.
+  local steps=(first install test) cmake_version
+  cmake_version=$(in_root "$r" 'cmake --version' | awk 'NR == 1 { print $3 }')
+  if [ "$(printf '%s\n' "$cmake_version" 3.25 | sort -V | head -n 1)" != 3.25 ]; then
+    steps+=(presets)
+  fi
+
   local step command log status warnings
-  for step in first install test; do
+  for step in "${steps[@]}"; do
     case $step in
       first) command="cd /root/contavoc && echo 0 | { $first_command; }" ;;
       install) command=$test_lines ;;
       test) command="cd /root/contavoc && $test_command" ;;
+      presets) command="cd /root/contavoc && python3 .ci/preset.py workflow dev" ;;
     esac
     echo "$release: $step: $command"
     log=$cache/logs/$release-$step.log
@@ -183,7 +194,15 @@ try_release() { # <release>
     in_root "$r" "$command" </dev/null >"$log" 2>&1 || status=$?
     if [ "$status" != 0 ]; then
       if [ "$step" = install ]; then tail -n 40 "$log"; else cat "$log"; fi
+      [ "$step" != presets ] || fail "$release: the dev workflow through .ci/preset.py failed"
       fail "$release: the README's $step command failed (status $status): $command"
+    fi
+    # The translated way prints each command it runs, the native one none; and the tests ran
+    # (ctest passes where it finds none).
+    if [ "$step" = presets ] && { ! grep -q '^preset test dev: ctest' "$log" ||
+      ! grep -Eq '^100% tests passed, 0 tests failed out of [1-9]' "$log"; }; then
+      cat "$log"
+      fail "$release: the dev workflow did not go through .ci/preset.py's translation and its tests"
     fi
     # The build prints no warning: from the product (a failure) or from the tests (shown).
     warnings=$(grep -E 'warning:|CMake Warning|CMake Deprecation Warning' "$log" || true)

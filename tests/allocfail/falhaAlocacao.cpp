@@ -8,7 +8,9 @@
 // program's own requests from those of the C library. With ALLOCFAIL_NTH unset or 0 nothing
 // fails and nothing is written. When ALLOCFAIL_PROGRAM is set, only a process of that name
 // (program_invocation_short_name) counts: a launcher such as valgrind, which passes the
-// preloading on to the program it starts, is left alone.
+// preloading on to the program it starts, is left alone. Once the process calls
+// allocfail_desliga (the coverage build does, before gcov's runtime writes its counters, whose
+// requests are not the program's) nothing more is counted or fails.
 //
 // With ALLOCFAIL_GUARD=1 every block from malloc, calloc or realloc also gets GUARDA bytes of a
 // known pattern behind the size asked for, checked when the block is released or reallocated and,
@@ -53,6 +55,7 @@ bool armado = false;        // alvo has been read
 unsigned long alvo = 0;     // the call that fails; 0: none
 unsigned long chamadas = 0; // calls counted so far
 bool guardando = false;     // blocks get a guard behind them (ALLOCFAIL_GUARD=1)
+bool desligado = false;     // allocfail_desliga was called
 
 // The guarded blocks still held, by address, in a table of their own (no storage is asked for).
 constexpr size_t GUARDA = 16;          // bytes of the pattern behind a block
@@ -136,6 +139,8 @@ void escreveNumero(uintptr_t n, unsigned base)
 // under valgrind) are not counted.
 bool deveFalhar(const char *funcao, size_t tamanho, void *chamador)
 {
+    if (desligado)
+        return false;
     if (!armado) {
         if (*program_invocation_short_name == '\0')
             return false;
@@ -236,6 +241,12 @@ __attribute__((destructor)) void confereNoFim()
 } // namespace
 
 extern "C" {
+
+// From now on no call is counted and none fails.
+void allocfail_desliga(void)
+{
+    desligado = true;
+}
 
 void *malloc(size_t tamanho)
 {

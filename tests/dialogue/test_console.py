@@ -62,12 +62,13 @@ def rastreado(processo, ate):
     """The number of the contavoc that strace, started as processo, runs and traces, once it
     runs the program; None if it does not before the deadline."""
     filhos = "/proc/%d/task/%d/children" % (processo.pid, processo.pid)
+    comando = [a.encode() for a in T.comando(T.PROGRAMA)]
     while processo.poll() is None and time.monotonic() < ate:
         try:
             with open(filhos) as f:
                 for filho in f.read().split():
                     with open("/proc/%s/cmdline" % filho, "rb") as g:
-                        if g.read().split(b"\0")[0] == T.PROGRAMA.encode():
+                        if g.read().split(b"\0")[:len(comando)] == comando:
                             return int(filho)
         except OSError:  # a child just gone
             pass
@@ -88,6 +89,32 @@ def sem_enderecos_aleatorios():
     libc = ctypes.CDLL(None, use_errno=True)
     atual = libc.personality(0xFFFFFFFF)  # asks, changes nothing
     libc.personality(atual | 0x0040000)  # ADDR_NO_RANDOMIZE
+
+
+def construcao():
+    """The build tree of the program under test: the folder it is in."""
+    return os.path.dirname(os.path.realpath(T.PROGRAMA))
+
+
+def guarda_contadores(contadores):
+    """Moves the gcov counters that a run wrote under its own prefix (GCOV_PREFIX, the build
+    tree's path stripped, so the folder mirrors the tree) into the build tree's folder
+    contadores-aparte, each beside a copy of its notes file, where the coverage report reads
+    and merges them with the rest. A run of a build without counters wrote nothing."""
+    if not os.path.isdir(contadores):
+        return
+    aparte = os.path.join(construcao(), "contadores-aparte")
+    os.makedirs(aparte, exist_ok=True)
+    destino = tempfile.mkdtemp(dir=aparte)
+    for pasta, _, arquivos in os.walk(contadores):
+        relativa = os.path.relpath(pasta, contadores)
+        for arquivo in arquivos:
+            if arquivo.endswith(".gcda"):
+                os.makedirs(os.path.join(destino, relativa), exist_ok=True)
+                notas = arquivo[:-len(".gcda")] + ".gcno"
+                shutil.copy(os.path.join(construcao(), relativa, notas),
+                            os.path.join(destino, relativa, notas))
+                shutil.move(os.path.join(pasta, arquivo), os.path.join(destino, relativa, arquivo))
 
 
 def palavras_distintas(n):
@@ -152,7 +179,7 @@ class Console(T.Dialogo):
                          T.PEDE_CHAVE, T.achada(b"b", 1), T.opcao(6, 2))
         leitura, escrita = os.pipe()
         os.set_blocking(leitura, False)
-        processo = subprocess.Popen([T.PROGRAMA], stdin=leitura, stdout=subprocess.PIPE,
+        processo = subprocess.Popen(T.comando(T.PROGRAMA), stdin=leitura, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, cwd=self.pasta)
         os.close(leitura)
         ate = time.monotonic() + T.ESPERA
@@ -212,9 +239,9 @@ class Console(T.Dialogo):
             with self.subTest(nome), tempfile.TemporaryFile(dir=self.pasta) as f:
                 f.write(entrada)
                 f.seek(0)
-                r = subprocess.run(["sh", "-c", '"$0"; echo "$?---"; cat', T.PROGRAMA],
-                                   stdin=f, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   cwd=self.pasta, timeout=T.ESPERA)
+                r = subprocess.run(["sh", "-c", '"$@"; echo "$?---"; cat', "sh",
+                                    *T.comando(T.PROGRAMA)], stdin=f, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, cwd=self.pasta, timeout=T.ESPERA)
                 T.confere(self, r.stdout, junta(esperado, b"%d---\n" % status + resto))
                 self.assertEqual((r.returncode, r.stderr), (0, b""))
 
@@ -232,7 +259,7 @@ class Console(T.Dialogo):
                 leitura, escrita = os.pipe()
                 try:
                     os.write(escrita, linha + b" " * 9000)  # no line feed
-                    processo = subprocess.Popen([T.PROGRAMA], stdin=leitura,
+                    processo = subprocess.Popen(T.comando(T.PROGRAMA), stdin=leitura,
                                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                                 cwd=self.pasta)
                     os.close(leitura)
@@ -272,7 +299,7 @@ class Console(T.Dialogo):
                 fd = abre()
                 try:
                     r = subprocess.run(
-                        [T.PROGRAMA], stdin=subprocess.DEVNULL if fd is None else fd,
+                        T.comando(T.PROGRAMA), stdin=subprocess.DEVNULL if fd is None else fd,
                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=self.pasta,
                         timeout=T.ESPERA, preexec_fn=(lambda: os.close(0)) if fd is None else None)
                 finally:
@@ -285,9 +312,10 @@ class Console(T.Dialogo):
         """Runs one session with standard output given by saida (a descriptor, or None for a
         closed one); returns (status, error output)."""
         fechada = saida is None
-        r = subprocess.run([T.PROGRAMA], input=entrada, stderr=subprocess.PIPE, cwd=self.pasta,
-                           timeout=T.ESPERA, stdout=subprocess.DEVNULL if fechada else saida,
-                           pass_fds=(), preexec_fn=(lambda: os.close(1)) if fechada else None)
+        r = subprocess.run(T.comando(T.PROGRAMA), input=entrada, stderr=subprocess.PIPE,
+                           cwd=self.pasta, timeout=T.ESPERA,
+                           stdout=subprocess.DEVNULL if fechada else saida, pass_fds=(),
+                           preexec_fn=(lambda: os.close(1)) if fechada else None)
         return r.returncode, r.stderr
 
     def test_saida_que_nao_pode_ser_escrita(self):
@@ -416,7 +444,7 @@ class Console(T.Dialogo):
         slowly, 16 KiB at a time; returns (status, stdout bytes, stderr bytes, reads made)."""
         leitura, escrita = os.pipe()
         os.set_blocking(escrita, False)
-        processo = subprocess.Popen(list(prefixo) + [T.PROGRAMA], stdin=subprocess.PIPE,
+        processo = subprocess.Popen(list(prefixo) + T.comando(T.PROGRAMA), stdin=subprocess.PIPE,
                                     stdout=escrita, stderr=subprocess.PIPE, cwd=self.pasta,
                                     env=sem_vazamentos_sob_ptrace())
         os.close(escrita)
@@ -480,7 +508,7 @@ class Console(T.Dialogo):
         and the pipe's write end."""
         leitura, escrita = os.pipe()
         os.set_blocking(leitura, False)
-        processo = subprocess.Popen(list(prefixo) + [T.PROGRAMA], stdin=leitura,
+        processo = subprocess.Popen(list(prefixo) + T.comando(T.PROGRAMA), stdin=leitura,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                     cwd=self.pasta, env=sem_vazamentos_sob_ptrace())
         os.close(leitura)
@@ -538,8 +566,9 @@ class Console(T.Dialogo):
             processo, escrita = self.entrada_nao_bloqueante()
         else:
             leitura, escrita = os.pipe()
-            processo = subprocess.Popen([T.PROGRAMA], stdin=leitura, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, cwd=self.pasta)
+            processo = subprocess.Popen(T.comando(T.PROGRAMA), stdin=leitura,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        cwd=self.pasta)
             os.close(leitura)
         saida, esperado = b"", []
         try:
@@ -567,16 +596,19 @@ class Console(T.Dialogo):
         the program's calls are the same from run to run); returns (status, stdout bytes,
         stderr bytes). A run past the deadline is killed with its tracee, which would otherwise
         run on untraced. contadores_aparte: a coverage build writes the run's counters in a
-        folder of the case's own (elsewhere nothing reads the variable)."""
+        folder of the case's own, which joins the build's afterwards (guarda_contadores;
+        elsewhere nothing reads the variables)."""
         ambiente = sem_vazamentos_sob_ptrace()
+        contadores = os.path.join(self.pasta, "contadores")
         if contadores_aparte:
-            ambiente["GCOV_PREFIX"] = os.path.join(self.pasta, "contadores")
+            ambiente["GCOV_PREFIX"] = contadores
+            ambiente["GCOV_PREFIX_STRIP"] = str(len(construcao().split(os.sep)) - 1)
         with tempfile.TemporaryFile(dir=self.pasta) as f:
             f.write(entrada)
             f.seek(0)
-            processo = subprocess.Popen([self.strace(), "-qq"] + opcoes + [T.PROGRAMA], stdin=f,
-                                        stdout=saida, stderr=subprocess.PIPE, cwd=self.pasta,
-                                        env=ambiente, start_new_session=True,
+            processo = subprocess.Popen([self.strace(), "-qq"] + opcoes + T.comando(T.PROGRAMA),
+                                        stdin=f, stdout=saida, stderr=subprocess.PIPE,
+                                        cwd=self.pasta, env=ambiente, start_new_session=True,
                                         preexec_fn=sem_enderecos_aleatorios)
             try:
                 saida, erros = processo.communicate(timeout=60)
@@ -584,6 +616,8 @@ class Console(T.Dialogo):
                 os.killpg(processo.pid, signal.SIGKILL)
                 processo.communicate()
                 raise
+        if contadores_aparte:
+            guarda_contadores(contadores)
         return processo.returncode, saida, erros
 
     def falha_injetada(self, entrada, injecoes, saida=subprocess.PIPE, trace="write"):
@@ -714,7 +748,7 @@ class Console(T.Dialogo):
         ]
         for nome, padrao, status, esperado in casos:
             with self.subTest(nome):
-                processo = subprocess.Popen([T.PROGRAMA], stdin=subprocess.PIPE,
+                processo = subprocess.Popen(T.comando(T.PROGRAMA), stdin=subprocess.PIPE,
                                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                             cwd=self.pasta, restore_signals=padrao)
                 processo.stdout.close()

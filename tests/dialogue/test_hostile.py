@@ -165,7 +165,7 @@ class Sessao:
         # them, it reuses its storage as the plain build does.
         ambiente = T.ambiente_asan("quarantine_size_mb=0", "thread_local_quarantine_size_kb=0",
                                    "detect_stack_use_after_return=0")
-        self.processo = subprocess.Popen([T.PROGRAMA], stdin=subprocess.PIPE,
+        self.processo = subprocess.Popen(T.comando(T.PROGRAMA), stdin=subprocess.PIPE,
                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                          cwd=pasta, env=ambiente)
         self.saida = bytearray()

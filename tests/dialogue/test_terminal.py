@@ -123,7 +123,7 @@ class Terminal:
         # pane's process at once, so its own record of the status cannot be relied on; and a
         # wrapper such as luit does not pass the status on, so that shell runs inside it.
         programa = "sh -c 'echo $$ > %s; exec env LANG=C LC_ALL=C %s'" % (
-            shlex.quote(self.arquivo_pid), shlex.quote(programa))
+            shlex.quote(self.arquivo_pid), " ".join(map(shlex.quote, T.comando(programa))))
         guarda = "%s; echo $? > %s.tmp; mv %s.tmp %s" % (
             programa, *[shlex.quote(self.arquivo_status)] * 3)
         # The pane then lingers a minute for the screen to be read, if nothing kills it first.

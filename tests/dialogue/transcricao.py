@@ -31,6 +31,7 @@ import os
 import pty
 import re
 import select
+import shlex
 import signal
 import subprocess
 import sys
@@ -546,7 +547,7 @@ class _Execucao:
     def __init__(self, programa, entrada, pasta, limite=None, antes=None):
         self.limite = limite
         self.excesso = False
-        self.processo = subprocess.Popen([programa], stdin=entrada, stdout=subprocess.PIPE,
+        self.processo = subprocess.Popen(comando(programa), stdin=entrada, stdout=subprocess.PIPE,
                                          stderr=subprocess.PIPE, cwd=pasta, preexec_fn=antes)
         self.saida, self.erros = bytearray(), bytearray()
         self.leitores = [threading.Thread(target=self._junta, args=(f, d, c), daemon=True)
@@ -624,7 +625,8 @@ ALIMENTACOES = (("whole", None), ("a line at a time", por_linha), ("a byte at a 
 F_SETPIPE_SZ = 1031  # fcntl.F_SETPIPE_SZ from Python 3.10 on
 # What /proc/PID/syscall shows of a program waiting for input: read on descriptor 0 (0 on
 # x86-64; 63 on arm64 and riscv64, whose numbers are the generic table's), or a wait in poll
-# (poll 7 and ppoll 271 on x86-64; ppoll 73 on arm64 and riscv64, which have no poll).
+# (poll 7 and ppoll 271 on x86-64; ppoll 73 on arm64 and riscv64, which have no poll). A program
+# run by qemu-user is the emulator's process, whose main thread makes this machine's own call.
 _LE_ENTRADA = {"0", "63"}
 _POLL = {"7", "271", "73"}
 INTERVALO = 0.002  # seconds between two pieces where the program's state cannot be read
@@ -760,7 +762,7 @@ class Terminal:
             modos[1] &= ~termios.ONLCR  # oflag
             modos[3] &= ~(termios.ECHO | termios.ECHONL)  # lflag; ICANON stays on
             termios.tcsetattr(escravo, termios.TCSANOW, modos)
-        self.processo = subprocess.Popen([programa], stdin=escravo, stdout=escravo,
+        self.processo = subprocess.Popen(comando(programa), stdin=escravo, stdout=escravo,
                                          stderr=subprocess.PIPE, cwd=pasta,
                                          start_new_session=True, preexec_fn=antes)
         os.close(escravo)
@@ -883,6 +885,16 @@ def execucoes(canais):
 # ---------------------------------------------------------------- test case base and main
 
 PROGRAMA = None  # path of the contavoc under test, from the command line
+# The command, with its arguments, that runs PROGRAMA (--emulador): qemu-user's for a program
+# built for another machine; empty, the program runs by itself.
+EMULADOR = []
+
+
+def comando(programa, *argumentos):
+    """The command line that starts programa with its arguments, under EMULADOR if one is given.
+    Every script starts the program under test this way, the process started being the one
+    that runs it (an emulator such as qemu-user runs it in its own process)."""
+    return EMULADOR + [programa, *argumentos]
 
 
 class Dialogo(unittest.TestCase):
@@ -930,23 +942,32 @@ class Dialogo(unittest.TestCase):
         return t
 
 
-USO = """usage: %s path/to/contavoc [unittest options] [tests]
+USO = """usage: %s [--emulador=COMMAND] path/to/contavoc [unittest options] [tests]
 
 Runs every case, or those named: -k PATTERN (repeatable) picks the cases whose name holds it,
-a name such as Class or Class.test_case picks that one; -v lists each case as it runs."""
+a name such as Class or Class.test_case picks that one; -v lists each case as it runs.
+--emulador runs the program under COMMAND, its words split as the shell splits them (for a
+program built for another machine: --emulador='qemu-s390x -L /usr/s390x-linux-gnu').
+CONTAVOC_DIALOGO_FORA, in the environment, names cases (Class.test_case, separated by blanks)
+that are left out: what a caller cannot run, each named with its reason where it is set."""
 
 
 def principal():
     """Entry point of every dialogue test script: `python3 script path/to/contavoc`, followed
     by unittest's own options and test names."""
     global PROGRAMA
-    if len(sys.argv) < 2 or not os.path.isfile(sys.argv[1]) or not os.access(sys.argv[1],
-                                                                               os.X_OK):
+    argumentos = sys.argv[1:]
+    if argumentos and argumentos[0].startswith("--emulador="):
+        EMULADOR.extend(shlex.split(argumentos.pop(0).split("=", 1)[1]))
+    if not argumentos or not os.path.isfile(argumentos[0]) or not os.access(argumentos[0],
+                                                                             os.X_OK):
         print(USO % sys.argv[0])
         sys.exit(2)
-    PROGRAMA = os.path.abspath(sys.argv[1])
+    PROGRAMA = os.path.abspath(argumentos[0])
     script = os.path.splitext(os.path.basename(sys.argv[0]))[0]
-    programa = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], exit=False, verbosity=1)
+    carregador = Carregador(os.environ.get("CONTAVOC_DIALOGO_FORA", "").split())
+    programa = unittest.main(argv=[sys.argv[0]] + argumentos[1:], exit=False, verbosity=1,
+                             testLoader=carregador)
     r = programa.result
     # Counted as unittest's own summary counts them: each failing sub-test is one failure.
     print("%s: %s, %s, %s, %d skipped" % (script, quantos(r.testsRun, "test"),
@@ -956,6 +977,21 @@ def principal():
         print("%s: no test matches %s" % (script, " ".join(sys.argv[2:])))
         sys.exit(1)
     sys.exit(0 if r.wasSuccessful() else 1)
+
+
+class Carregador(unittest.TestLoader):
+    """unittest's loader, leaving out the cases named in fora (Class.test_case)."""
+
+    def __init__(self, fora):
+        super().__init__()
+        self.fora = set(fora)
+
+    def getTestCaseNames(self, classe):
+        nomes = super().getTestCaseNames(classe)
+        fora = [n for n in nomes if "%s.%s" % (classe.__name__, n) in self.fora]
+        for nome in fora:
+            print("left out: %s.%s (CONTAVOC_DIALOGO_FORA)" % (classe.__name__, nome))
+        return [n for n in nomes if n not in fora]
 
 
 def quantos(n, coisa):

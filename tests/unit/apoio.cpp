@@ -39,19 +39,6 @@ std::map<std::string, int64_t> conteudo(const NoArvore *no)
     return palavras;
 }
 
-NoArvore *arvoreDe(const std::vector<const char *> &palavras, int *comparacoes)
-{
-    NoArvore *raiz;
-    criaArvoreAVL(&raiz);
-    int mudouAltura = 0;
-    int contagem = 0;
-    for (const char *palavra : palavras)
-        insereAVL(&raiz, palavra, &mudouAltura, &contagem);
-    if (comparacoes != nullptr)
-        *comparacoes = contagem;
-    return raiz;
-}
-
 // A text of quantas random words, each followed by one separator; the words as the scanner
 // yields them go to *palavras. Every twelfth word repeats an earlier one; some share their first
 // eight letters, some are longer than the scanner keeps.
@@ -88,13 +75,8 @@ void confereTextosGrandes(const std::vector<CasoTextoGrande> &casos, unsigned se
         if (!caso.final.empty())
             palavras.emplace_back("fim");
 
-        NoArvore *esperada;
-        criaArvoreAVL(&esperada);
         int comparacoesEsperadas = 0;
-        for (const std::string &palavra : palavras) {
-            int mudouAltura = 0;
-            insereAVL(&esperada, palavra.c_str(), &mudouAltura, &comparacoesEsperadas);
-        }
+        NoArvore *esperada = arvoreDe(palavras, &comparacoesEsperadas);
         NoArvore *raiz;
         criaArvoreAVL(&raiz);
         Cronometro cronometro = {};

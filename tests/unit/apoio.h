@@ -6,6 +6,7 @@
 #define APOIO_H
 
 #include "arvoreAVL.h"
+#include "arvoreDe.h"
 #include "confere.h"
 #include "lotes.h"
 
@@ -17,10 +18,6 @@
 
 // The tree's words with their repeticoes, in order.
 std::map<std::string, int64_t> conteudo(const NoArvore *no);
-
-// Builds a tree from the words in order ({"b", "a"}, or a vector made elsewhere); the
-// comparisons go to *comparacoes when given.
-NoArvore *arvoreDe(const std::vector<const char *> &palavras, int *comparacoes = nullptr);
 
 // A text of random words (textoGrande in apoio.cpp), long enough for batches of every kind,
 // and the bytes behind it.

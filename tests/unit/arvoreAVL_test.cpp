@@ -184,14 +184,9 @@ TEST(Remocao, CasosDeRebalanceamento)
         for (const char *p : caso.palavras)
             nome += std::string(p) + " ";
         SCOPED_TRACE(nome + "less " + caso.chave);
-        NoArvore *raiz;
-        criaArvoreAVL(&raiz);
-        int mudouAltura = 0;
-        int comparacoes = 0;
-        for (const char *p : caso.palavras)
-            insereAVL(&raiz, p, &mudouAltura, &comparacoes);
+        NoArvore *raiz = arvoreDe(caso.palavras);
         Verbete chave = {const_cast<char *>(caso.chave), 0};
-        mudouAltura = -1;
+        int mudouAltura = -1;
         EXPECT_EQ(removeAVL(&raiz, &chave, &mudouAltura), caso.removidas);
         EXPECT_EQ(mudouAltura, caso.mudouAltura);
         EXPECT_EQ(forma(raiz), caso.forma);
@@ -368,6 +363,42 @@ TEST(Armazenamento, BlocoLiberadoServeAProximaPalavraDoMesmoTamanho)
                                                               {"x", 0},
                                                               {"zzzzzzzzzzzzzzzzzzzz", 0}}));
     desalocaAVL(raiz);
+}
+
+// A path longer than any AVL tree in memory can hold (a chain built by hand) is refused as memory
+// that has run out, before the descent writes past its record of the path; one node fewer, and
+// the word goes in at the chain's end. Run apart, since a refused path ends the process.
+TEST(Insercao, CaminhoAlemDoLimiteRecusado)
+{
+    const int limite = NOS_MAXIMOS_NO_CAMINHO;
+    const struct {
+        int nos;              // nodes of the chain, each the left child of the one before
+        int status;           // of the process that inserts "a" below them
+        const char *mensagem; // what it writes
+        std::string relato;   // what it says it saw, where it goes on
+    } casos[] = {
+        {limite, 0, "", std::to_string(limite) + " comparisons, a below the chain"},
+        {limite + 1, 1, "\n\tErro: memoria insuficiente!\n", ""},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.nos) + " nodes");
+        Resultado r = executa([&caso] {
+            NoArvore *raiz = criaNo("b", 1, nullptr);
+            NoArvore *fundo = raiz; // the chain's last node
+            for (int i = 1; i < caso.nos; ++i)
+                fundo = fundo->esq = criaNo("b", 1, fundo);
+            int mudouAltura = 0;
+            int comparacoes = 0;
+            insereAVL(&raiz, "a", &mudouAltura, &comparacoes);
+            fprintf(stderr, "%d comparisons, %s", comparacoes,
+                    fundo->esq != nullptr ? "a below the chain" : "no leaf");
+            desalocaAVL(raiz);
+            return 0;
+        });
+        EXPECT_EQ(r.status, caso.status);
+        EXPECT_EQ(r.saida, caso.mensagem);
+        EXPECT_EQ(r.relato, caso.relato);
+    }
 }
 
 // criaNo makes a balanced leaf whose record holds its own copy of the word's letras letters

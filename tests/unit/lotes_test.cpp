@@ -1,6 +1,8 @@
 // The batches: a batch inserted as its words one by one, each of the three ways, the warming
 // walk, and the trials that choose the way.
 #include "apoio.h"
+#include "caminhosEmPasso.h"
+#include "chavePalavra.h"
 #include "lotes.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +22,11 @@ TEST(Lotes, FimNoEnsaioComoPalavraAPalavra)
     confereTextosGrandes(
         {
             {"the trial's first word", PALAVRAS_ENTRE_ENSAIOS + 1, ""},
-            {"one short of its first batch", PALAVRAS_ENTRE_ENSAIOS + LOTE_CAMINHOS - 1, ""},
-            {"its first batch whole", PALAVRAS_ENTRE_ENSAIOS + LOTE_CAMINHOS, ""},
-            {"one into its second batch", PALAVRAS_ENTRE_ENSAIOS + LOTE_CAMINHOS + 1, ""},
-            {"its last batch whole", PALAVRAS_ENTRE_ENSAIOS + LOTES_DO_ENSAIO * LOTE_CAMINHOS, ""},
+            {"one short of its first batch", PALAVRAS_ENTRE_ENSAIOS + PALAVRAS_POR_LOTE - 1, ""},
+            {"its first batch whole", PALAVRAS_ENTRE_ENSAIOS + PALAVRAS_POR_LOTE, ""},
+            {"one into its second batch", PALAVRAS_ENTRE_ENSAIOS + PALAVRAS_POR_LOTE + 1, ""},
+            {"its last batch whole", PALAVRAS_ENTRE_ENSAIOS + LOTES_DO_ENSAIO * PALAVRAS_POR_LOTE,
+             ""},
         },
         11);
 }
@@ -76,19 +79,10 @@ TEST(Lotes, LoteComoPalavraAPalavra)
         for (Descida descida : {DIRETA, ANTECIPADA, AQUECIDA}) {
             static const char *const nomes[] = {", plain", ", asking ahead", ", warmed"};
             SCOPED_TRACE(std::string(caso.nome) + nomes[descida]);
-            NoArvore *esperada;
-            NoArvore *raiz;
-            criaArvoreAVL(&esperada);
-            criaArvoreAVL(&raiz);
-            int mudouAltura = 0;
-            int ignoradas = 0;
-            for (const char *p : caso.arvore) {
-                insereAVL(&esperada, p, &mudouAltura, &ignoradas);
-                insereAVL(&raiz, p, &mudouAltura, &ignoradas);
-            }
+            NoArvore *esperada = arvoreDe(caso.arvore);
+            NoArvore *raiz = arvoreDe(caso.arvore);
             int comparacoesEsperadas = 0;
-            for (const char *p : caso.lote)
-                insereAVL(&esperada, p, &mudouAltura, &comparacoesEsperadas);
+            insereTodas(&esperada, caso.lote, &comparacoesEsperadas);
 
             Lotes lotes;
             iniciaLotes(&lotes);
@@ -115,17 +109,13 @@ TEST(Lotes, AquecimentoNaoMudaAArvoreEAchaAsPalavras)
     std::mt19937 gerador(3); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same tree every run
     std::uniform_int_distribution<int> letra(0, 25);
     std::vector<std::string> palavras;
-    NoArvore *raiz;
-    criaArvoreAVL(&raiz);
     for (int i = 0; i < 40000; ++i) {
         std::string palavra = i % 4 == 0 ? "comecemos" : "";
         for (int n = 1 + i % 12; n > 0; --n)
             palavra += static_cast<char>('a' + letra(gerador));
-        int mudouAltura = 0;
-        int comparacoes = 0;
-        insereAVL(&raiz, palavra.c_str(), &mudouAltura, &comparacoes);
         palavras.push_back(palavra);
     }
+    NoArvore *raiz = arvoreDe(palavras);
     const std::string antes = forma(raiz);
     const std::map<std::string, int64_t> contagens = conteudo(raiz);
 
@@ -133,19 +123,19 @@ TEST(Lotes, AquecimentoNaoMudaAArvoreEAchaAsPalavras)
         {palavras[0]},
         {palavras[5], palavras[17], "comecemos", "comecemoz", palavras[39999], palavras[8]},
         {"a", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", "m", "comecemosaaaaaaaaaaaaaaaaaaaaaaaaa"},
-        std::vector<std::string>(palavras.begin() + 100, palavras.begin() + 100 + LOTE_CAMINHOS),
+        std::vector<std::string>(palavras.begin() + 100,
+                                 palavras.begin() + 100 + PALAVRAS_POR_LOTE),
     };
     for (const auto &lote : lotes) {
         SCOPED_TRACE(lote[0]);
-        std::vector<const char *> textos;
-        textos.reserve(lote.size());
+        std::vector<Chave> chaves;
+        chaves.reserve(lote.size());
         for (const std::string &palavra : lote)
-            textos.push_back(palavra.c_str());
-        int quantas = static_cast<int>(textos.size());
-        NoArvore *nos[LOTE_CAMINHOS];
-        int custos[LOTE_CAMINHOS];
-        uint64_t todas = (uint64_t{1} << quantas) - 1;
-        uint64_t achadas = aqueceCaminhos(raiz, textos.data(), quantas, todas, nos, custos);
+            chaves.push_back(preparaChave(palavra.c_str()));
+        int quantas = static_cast<int>(chaves.size());
+        NoArvore *nos[LOTE_MAXIMO];
+        int custos[LOTE_MAXIMO];
+        uint64_t achadas = aqueceCaminhos(raiz, chaves.data(), quantas, nos, custos);
         EXPECT_TRUE(forma(raiz) == antes); // the strings are too long to print
         EXPECT_EQ(conteudo(raiz), contagens);
         for (int i = 0; i < quantas; ++i) {
@@ -155,7 +145,7 @@ TEST(Lotes, AquecimentoNaoMudaAArvoreEAchaAsPalavras)
             if (presente) {
                 EXPECT_EQ(nos[i]->verbete->termo, lote[static_cast<size_t>(i)]);
             }
-            EXPECT_EQ(custos[i], custoInsercao(raiz, textos[static_cast<size_t>(i)]));
+            EXPECT_EQ(custos[i], custoInsercao(raiz, lote[static_cast<size_t>(i)].c_str()));
         }
     }
     desalocaAVL(raiz);
@@ -190,11 +180,11 @@ TEST(Lotes, MelhorDescida)
     }
 }
 
-// Feeds *lotes one batch: LOTE_CAMINHOS words, then the batch's marks apart by the microseconds
+// Feeds *lotes one batch: PALAVRAS_POR_LOTE words, then the batch's marks apart by the microseconds
 // that tempos gives its way (across a second's edge). Returns the batch's way.
 Descida umLote(Lotes *lotes, const long tempos[DESCIDAS])
 {
-    for (int i = 1; i < LOTE_CAMINHOS; ++i)
+    for (int i = 1; i < PALAVRAS_POR_LOTE; ++i)
         EXPECT_FALSE(guardaPalavra(lotes, 0));
     EXPECT_TRUE(guardaPalavra(lotes, 0));
     Descida descida = descidaDoLote(lotes);
@@ -225,7 +215,7 @@ TEST(Lotes, AgendaDoEnsaio)
         SCOPED_TRACE(caso.nome);
         Lotes lotes;
         iniciaLotes(&lotes);
-        for (int i = 0; i < PALAVRAS_ENTRE_ENSAIOS / LOTE_CAMINHOS; ++i) {
+        for (int i = 0; i < PALAVRAS_ENTRE_ENSAIOS / PALAVRAS_POR_LOTE; ++i) {
             ASSERT_FALSE(lotes.emEnsaio) << "batch " << i;
             ASSERT_EQ(umLote(&lotes, iguais), DIRETA) << "batch " << i;
         }
@@ -243,7 +233,7 @@ TEST(Lotes, AgendaDoEnsaio)
         int palavras = 0;
         while (!lotes.emEnsaio && palavras <= ESPERA_MAXIMA) {
             ASSERT_EQ(umLote(&lotes, caso.tempos), caso.depois) << "word " << palavras;
-            palavras += LOTE_CAMINHOS;
+            palavras += PALAVRAS_POR_LOTE;
         }
         EXPECT_EQ(palavras, PALAVRAS_ENTRE_ENSAIOS);
     }
@@ -260,7 +250,7 @@ int esperaAposEnsaio(Lotes *lotes, Descida rapida)
     int palavras = 0;
     while (!lotes->emEnsaio && palavras <= ESPERA_MAXIMA) {
         umLote(lotes, tempos);
-        palavras += LOTE_CAMINHOS;
+        palavras += PALAVRAS_POR_LOTE;
     }
     return palavras;
 }

@@ -1,7 +1,7 @@
 // The host's state beside a benchmark table: the time of one load that misses every cache (a
 // chase through a random cycle of 64-byte lines over 128 MiB, so each load waits on the one
 // before) and the time of one gettimeofday call, the clock contavoc's stopwatch reads. Prints
-// "latency NS clock NS", nanoseconds each. The peers wait on memory far more than contavoc, so
+// "latency NS clock NS", nanoseconds each. Every contender waits on memory in its own measure, so
 // the first figure tells how loaded the memory system was while the table was taken.
 #include <sys/time.h>
 
@@ -44,7 +44,7 @@ void encadeia(Linha *linhas)
 {
     size_t *ordem = static_cast<size_t *>(std::malloc(LINHAS * sizeof(size_t)));
     if (ordem == nullptr) {
-        std::fprintf(stderr, "sonda: out of memory\n");
+        std::fprintf(stderr, "latencia: out of memory\n");
         std::exit(1);
     }
     for (size_t i = 0; i < LINHAS; ++i)
@@ -90,7 +90,7 @@ int main()
 {
     Linha *linhas = static_cast<Linha *>(std::malloc(LINHAS * sizeof(Linha)));
     if (linhas == nullptr) {
-        std::fprintf(stderr, "sonda: out of memory\n");
+        std::fprintf(stderr, "latencia: out of memory\n");
         return 1;
     }
     encadeia(linhas);

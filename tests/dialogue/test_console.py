@@ -92,8 +92,16 @@ def sem_enderecos_aleatorios():
 
 
 def construcao():
-    """The build tree of the program under test: the folder it is in."""
-    return os.path.dirname(os.path.realpath(T.PROGRAMA))
+    """The build tree of the program under test: the nearest folder above it that holds a
+    CMakeCache.txt (the program itself, or the portable twin in the tree's tests folder), or the
+    program's own folder where there is none."""
+    pasta = programa = os.path.dirname(os.path.realpath(T.PROGRAMA))
+    while not os.path.exists(os.path.join(pasta, "CMakeCache.txt")):
+        acima = os.path.dirname(pasta)
+        if acima == pasta:
+            return programa
+        pasta = acima
+    return pasta
 
 
 def guarda_contadores(contadores):

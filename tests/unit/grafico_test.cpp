@@ -324,12 +324,20 @@ void *listaCadeia(void *raiz)
 
 // A level of the walk costs a few words of stack, not an entry's line: the listing of the longest
 // path a tree can hold runs in a thread with a stack of 16 KiB (or the least the system allows),
-// where a line of some 200 bytes in each of the walk's 66 nested calls would not fit.
+// where a line of some 200 bytes in each of the walk's 66 nested calls would not fit. s390x's
+// calling convention has every frame reserve 160 bytes for its callee's registers, so there the
+// stack has that much more a level.
 TEST(Listagem, CaminhoMaisLongoEmPilhaPequena)
 {
     Cadeia cadeia = cadeiaDe(static_cast<size_t>(NOS_MAXIMOS_NO_CAMINHO) + 1);
     Resultado r = executa([&cadeia] {
-        size_t pilha = std::max(size_t{16} << 10, static_cast<size_t>(PTHREAD_STACK_MIN));
+#if defined(__s390x__)
+        constexpr size_t PORCAO_DO_CHAMADO = 160; // the callee's register save area
+#else
+        constexpr size_t PORCAO_DO_CHAMADO = 0;
+#endif
+        size_t pilha = std::max((size_t{16} << 10) + cadeia.nos.size() * PORCAO_DO_CHAMADO,
+                                static_cast<size_t>(PTHREAD_STACK_MIN));
         pthread_attr_t atributos;
         if (pthread_attr_init(&atributos) != 0)
             return 2;

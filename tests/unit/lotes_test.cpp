@@ -1,8 +1,6 @@
-// The batches: a batch inserted as its words one by one, each of the three ways, the warming
-// walk, and the trials that choose the way.
+// The batches: a batch inserted as its words one by one, each of the three ways, and the trials
+// that choose the way.
 #include "apoio.h"
-#include "caminhosEmPasso.h"
-#include "chavePalavra.h"
 #include "lotes.h"
 
 #include <gtest/gtest.h>
@@ -98,57 +96,6 @@ TEST(Lotes, LoteComoPalavraAPalavra)
             desalocaAVL(esperada);
         }
     }
-}
-
-// The warming walk reads the tree and changes nothing: not its shape, states or counts, whatever
-// the words (present, absent, beyond either end, sharing their first eight letters with a node,
-// longer than a key's 24 bytes) and however many of them; and it ends where insereAVL's search
-// ends, at the word's node when it is there, having counted what that search counts.
-TEST(Lotes, AquecimentoNaoMudaAArvoreEAchaAsPalavras)
-{
-    std::mt19937 gerador(3); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same tree every run
-    std::uniform_int_distribution<int> letra(0, 25);
-    std::vector<std::string> palavras;
-    for (int i = 0; i < 40000; ++i) {
-        std::string palavra = i % 4 == 0 ? "comecemos" : "";
-        for (int n = 1 + i % 12; n > 0; --n)
-            palavra += static_cast<char>('a' + letra(gerador));
-        palavras.push_back(palavra);
-    }
-    NoArvore *raiz = arvoreDe(palavras);
-    const std::string antes = forma(raiz);
-    const std::map<std::string, int64_t> contagens = conteudo(raiz);
-
-    const std::vector<std::vector<std::string>> lotes = {
-        {palavras[0]},
-        {palavras[5], palavras[17], "comecemos", "comecemoz", palavras[39999], palavras[8]},
-        {"a", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", "m", "comecemosaaaaaaaaaaaaaaaaaaaaaaaaa"},
-        std::vector<std::string>(palavras.begin() + 100,
-                                 palavras.begin() + 100 + PALAVRAS_POR_LOTE),
-    };
-    for (const auto &lote : lotes) {
-        SCOPED_TRACE(lote[0]);
-        std::vector<Chave> chaves;
-        chaves.reserve(lote.size());
-        for (const std::string &palavra : lote)
-            chaves.push_back(preparaChave(palavra.c_str()));
-        int quantas = static_cast<int>(chaves.size());
-        NoArvore *nos[LOTE_MAXIMO];
-        int custos[LOTE_MAXIMO];
-        uint64_t achadas = aqueceCaminhos(raiz, chaves.data(), quantas, nos, custos);
-        EXPECT_TRUE(forma(raiz) == antes); // the strings are too long to print
-        EXPECT_EQ(conteudo(raiz), contagens);
-        for (int i = 0; i < quantas; ++i) {
-            SCOPED_TRACE(lote[static_cast<size_t>(i)]);
-            bool presente = contagens.count(lote[static_cast<size_t>(i)]) > 0;
-            EXPECT_EQ((achadas >> i & 1) != 0, presente);
-            if (presente) {
-                EXPECT_EQ(nos[i]->verbete->termo, lote[static_cast<size_t>(i)]);
-            }
-            EXPECT_EQ(custos[i], custoInsercao(raiz, lote[static_cast<size_t>(i)].c_str()));
-        }
-    }
-    desalocaAVL(raiz);
 }
 
 // After a trial the fastest way is taken only where it clearly saved time against the way taken

@@ -4,8 +4,8 @@
 # differ between releases, chosen from what apt offers.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
-packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev python3 clang valgrind tmux
-  clang-tidy groff-base mandoc lintian file dpkg-dev strace debootstrap git gcovr)
+packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libabsl-dev python3 clang
+  valgrind tmux clang-tidy groff-base mandoc lintian file dpkg-dev strace debootstrap git gcovr)
 
 installed() { # <package>: true if the package is installed
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"

@@ -92,7 +92,8 @@ std::string repete(const std::string &pedaco, size_t tamanho)
 
 constexpr size_t MEGA = 1 << 20;
 
-// No letters at all: the byte loop alone.
+// No letters at all: the text's length and the search for a first letter alone, which classifies
+// every byte (sixteen at a time where SSE2 is there) and finds none; no word is copied or inserted.
 void BM_ScannerSeparadores(benchmark::State &state)
 {
     escaneia(state, repete(" ,.;:!?0123456789\n\t-'\"()", MEGA));

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes a mixed prose of some 48 000 distinct words from what a Debian machine has.
+"""Writes a mixed prose of some 45 000 distinct words from what a Debian machine has.
 
 Usage: bench/prosaMista.py PROSE_TEXT OUT
 
@@ -9,8 +9,9 @@ translations) and about as many lines again of the English ones, shuffled with a
 the whole cut to the loader's limit of 8388608 bytes. The lines of troff requests are left out
 and the font escapes taken away, so what remains is the pages' running text; its words are of
 many languages and trades, the vocabulary of a text a user would bring that is not scripture.
-With the KJV and the pages of the machine the figures were taken on it holds 1334382 words,
-45118 distinct.
+With the KJV of bench/README.md and the pages of the machine the table was taken on it holds
+1336695 words, 45511 distinct; the count follows the manual pages a machine has installed
+(another machine gave 1334382 words, 45118 distinct).
 """
 import glob
 import gzip

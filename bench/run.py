@@ -1,22 +1,26 @@
 #!/usr/bin/env python3
-"""Whole-process benchmark: contavoc against batching forced off, the std::map and hash-map counters and the pipeline.
+"""Whole-process benchmark: contavoc against batching off, three careful counters and a pipeline.
 
-Usage: bench/run.py [PROSE_TEXT] [--text NAME]... [--runs N] [--build DIR] [--cpu N]
+Usage: bench/run.py [PROSE_TEXT] [--text NAME]... [--runs N] [--cpu N]
 
-Builds the project in Release with the benchmarks, writes the family of synthetic texts from fixed
-seeds into the build folder (TEXTS below), checks once per text that the five contenders count
-the same words, then times them in alternating rounds (each round runs every contender once, in
-rotating order) and prints the medians, the ratios (medians over the rounds of the ratios within
-a round) and the peak resident memory as one Markdown table. --text picks members of the family
-(repeatable; default all of them); the prose and its session need PROSE_TEXT, a text of real
-prose of at most 8388608 bytes.
+Builds the project with the `bench` preset of CMakePresets.json (through .ci/preset.py, into
+build-bench/), writes the family of synthetic texts from fixed seeds into the build folder (TEXTS
+below), checks once per text that the six contenders count the same words, then times them in
+alternating rounds (each round runs every contender once, in rotating order) and prints the
+medians, the ratios (medians over the rounds of the ratios within a round) and the peak resident
+memory as one Markdown table. Before the table and after it, it prints the host's state: the
+time, the CPU model, the load average, and bench/latencia's memory latency and clock cost on the
+pinned CPU, so that a table says what machine, at what load, it comes from. --text picks
+members of the family (repeatable; default all of them); the prose and its session need
+PROSE_TEXT, a text of real prose of at most 8388608 bytes.
 
 contavoc runs a scripted session: load the text (ten texts for a session row), list the whole
 index with a page size that never pauses, leave. "batching off" is the same program built with
 CONTAVOC_SEM_LOTES, which hands every word to the tree on its own, between marks of its own. The
-std::map and hash-map counters (bench/contaMapa.cpp, bench/contaHash.cpp: one fread a file, an
-inline letter test, printf) take the same files; the pipeline reads them one after the other. The
-peak memory of the pipeline is that of its largest process.
+std::map, hash-map and open-addressing ("flat map") counters (bench/contaMapa.cpp,
+bench/contaHash.cpp, bench/contaPlano.cpp: one fread a file, an inline letter test, printf) take
+the same files; the pipeline reads them one after the other. The peak memory of the pipeline is
+that of its largest process.
 
 Every timed process runs pinned to one CPU (taskset -c, --cpu; CPU 1 by default, which any machine
 of two or more cores has, and which is less often the one that serves the interrupts than CPU 0),
@@ -25,6 +29,8 @@ CPUs, or that meets a busy neighbour on one of them, varies far more than the di
 The pipeline's processes share that CPU too, so its sort runs on one core.
 """
 import argparse
+import datetime
+import glob
 import os
 import re
 import shlex
@@ -77,12 +83,43 @@ def confereProsa(caminho):
             falha(f"{caminho}: holds no word (no letter A-Z a-z): nothing to count")
 
 
-def constroi(pasta):
-    passos = [["cmake", "-S", RAIZ, "-B", pasta, "-DCMAKE_BUILD_TYPE=Release",
-               "-DCONTAVOC_BENCH=ON", "-DCONTAVOC_TESTS=OFF"],
-              ["cmake", "--build", pasta]]  # CMAKE_BUILD_PARALLEL_LEVEL sets the jobs
-    for passo in passos:
-        subprocess.run(passo, check=True, stdout=subprocess.DEVNULL)
+def constroi():
+    """Configures and builds the `bench` preset (CMAKE_BUILD_PARALLEL_LEVEL, when set, sets the
+    jobs); ends with the build's status if it fails."""
+    for passo in ("configure", "build"):
+        proc = subprocess.run([sys.executable, os.path.join(RAIZ, ".ci", "preset.py"), passo,
+                               "bench"], stdout=subprocess.DEVNULL, check=False)
+        if proc.returncode != 0:
+            sys.exit(f"run.py: the {passo} step of the bench preset failed")
+
+
+def maquina():
+    """The CPU's model, the number of CPUs and the caches of CPU 0, as the kernel reports them."""
+    modelo = "unknown CPU"
+    with open("/proc/cpuinfo") as f:
+        for linha in f:
+            if linha.startswith("model name"):
+                modelo = linha.split(":", 1)[1].strip()
+                break
+    caches = []
+    for base in sorted(glob.glob("/sys/devices/system/cpu/cpu0/cache/index*")):
+        campos = {}
+        for campo in ("level", "type", "size"):
+            with open(os.path.join(base, campo)) as f:
+                campos[campo] = f.read().strip()
+        if campos["type"] != "Instruction":
+            caches.append(f"L{campos['level']} {campos['size']}")
+    return ", ".join([modelo, f"{os.cpu_count()} CPUs"] + caches)
+
+
+def estado(pasta, cpu_fixa):
+    """The time, the load average and bench/latencia's figures on the pinned CPU, in one line."""
+    hora = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    carga = " ".join(f"{c:.2f}" for c in os.getloadavg())
+    latencia = ["taskset", "-c", str(cpu_fixa), os.path.join(pasta, "bench", "latencia")]
+    figuras = subprocess.run(latencia, stdout=subprocess.PIPE, check=True, text=True).stdout.split()
+    return (f"{hora}, load average {carga}; on CPU {cpu_fixa}: a load from memory "
+            f"{figuras[1]} ns, a gettimeofday call {figuras[3]} ns")
 
 
 def arquivos(pasta, receita, prosa):
@@ -123,6 +160,7 @@ def contendores(pasta, nome, textos):
         ("batching off", [os.path.join(pasta, "bench", "contavoc_sem_lotes")], sessao),
         ("std::map", [os.path.join(pasta, "bench", "contaMapa")] + textos, None),
         ("hash map", [os.path.join(pasta, "bench", "contaHash")] + textos, None),
+        ("flat map", [os.path.join(pasta, "bench", "contaPlano")] + textos, None),
         ("pipeline", ["sh", "-c", ambiente_c + PIPELINE.format(f=nomes)], None),
     ]
 
@@ -144,7 +182,7 @@ def contagens(nome, saida):
     if nome in ("contavoc", "batching off"):
         pares = re.findall(rb'Palavra: "([a-z]+)"\n\xbb*Repeticoes: \[(\d+)\]', saida)
         return {p: int(n) + 1 for p, n in pares}
-    if nome in ("std::map", "hash map"):
+    if nome in ("std::map", "hash map", "flat map"):
         return {p: int(n) for p, n in (l.split(b" ") for l in saida.splitlines())}
     pares = (l.split() for l in saida.splitlines())
     return {p[1]: int(p[0]) for p in pares if len(p) == 2}
@@ -188,7 +226,6 @@ def main():
     args.add_argument("--text", action="append", choices=list(TEXTS),
                       help="a member of the family to run (repeatable; default: all)")
     args.add_argument("--runs", type=int, default=7, help="rounds (at least 5)")
-    args.add_argument("--build", default=os.path.join(RAIZ, "build-bench"))
     args.add_argument("--cpu", type=int, default=1, help="the CPU every timed run is pinned to")
     opcoes = args.parse_args()
     if opcoes.runs < 5:
@@ -202,26 +239,31 @@ def main():
             falha(f"{', '.join(escolhidos)}: the prose rows need a PROSE_TEXT")
         prosa = os.path.abspath(opcoes.prosa)
         confereProsa(prosa)
-    constroi(opcoes.build)
+    constroi()
+    pasta = os.path.join(RAIZ, "build-bench")  # the bench preset's binaryDir
 
+    print(f"host: {maquina()}")
+    print(f"start: {estado(pasta, opcoes.cpu)}")
     print(f"{opcoes.runs} alternating rounds pinned to CPU {opcoes.cpu}: medians of wall time, "
-          "medians of the ratios within a round; peak RSS of the largest process\n")
-    print("| text | words (distinct) | contavoc | batching off | std::map | hash map | pipeline "
-          "| contavoc/off | contavoc/map | contavoc/hash | contavoc/pipeline "
-          "| RSS contavoc | RSS off | RSS map | RSS hash | RSS pipeline |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+          "medians of the ratios within a round; peak RSS of the largest process\n", flush=True)
+    print("| text | words (distinct) | contavoc | batching off | std::map | hash map | flat map "
+          "| pipeline | contavoc/off | contavoc/map | contavoc/hash | contavoc/flat "
+          "| contavoc/pipeline | RSS contavoc | RSS off | RSS map | RSS hash | RSS flat "
+          "| RSS pipeline |")
+    print("|---" * 19 + "|")
     for nome in escolhidos:
         rotulo, receita = TEXTS[nome]
-        lista = contendores(opcoes.build, nome, arquivos(opcoes.build, receita, prosa))
+        lista = contendores(pasta, nome, arquivos(pasta, receita, prosa))
         distintas, palavras = confere(lista)
-        tempos, rss = mede(opcoes.build, lista, opcoes.runs, opcoes.cpu)
-        outros = ("batching off", "std::map", "hash map", "pipeline")
+        tempos, rss = mede(pasta, lista, opcoes.runs, opcoes.cpu)
+        outros = ("batching off", "std::map", "hash map", "flat map", "pipeline")
         medianas = " | ".join(f"{statistics.median(tempos[n]):.3f} s"
                               for n in ("contavoc",) + outros)
         razoes = [razao(tempos, "contavoc", n) for n in outros]
         memorias = " | ".join(f"{rss[n] / 1024:.1f} MiB" for n, _, _ in lista)
-        print(f"| {rotulo} | {palavras} ({distintas}) | {medianas} | {razoes[0]:.3f} "
-              f"| {razoes[1]:.2f} | {razoes[2]:.2f} | {razoes[3]:.2f} | {memorias} |", flush=True)
+        print(f"| {rotulo} | {palavras} ({distintas}) | {medianas} | {razoes[0]:.3f} | "
+              + " | ".join(f"{r:.2f}" for r in razoes[1:]) + f" | {memorias} |", flush=True)
+    print(f"\nend: {estado(pasta, opcoes.cpu)}")
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@
 #ifndef VARREDURA_H
 #define VARREDURA_H
 
-#include "lotes.h" // LARGURA_LINHA, a batch row
+#include "arvoreAVL.h" // LARGURA_LINHA, the bytes of a batch row
 
 #include <cstdint>
 #include <cstring>

@@ -125,11 +125,21 @@ TEST(Scanner, TextoAusenteEncerra)
 
 // In a large tree the words go in batches, warmed or not as the trials decide: the tree, its
 // counts and the comparisons must be those of inserting the same words one by one, whatever the
-// size of the last batch and however the text ends.
+// size of the last batch, however the text ends, and wherever it ends in the first trial, whose
+// batches go in each of the three ways in turn: in a warmed batch, in one that is not, in a batch
+// cut short, or right as the trial decides.
 TEST(Scanner, ArvoreGrandeComoPalavraAPalavra)
 {
     confereTextosGrandes(
         {
+            {"the trial's first word", PALAVRAS_ENTRE_ENSAIOS + 1, ""},
+            {"one short of the trial's first batch", PALAVRAS_ENTRE_ENSAIOS + PALAVRAS_POR_LOTE - 1,
+             ""},
+            {"the trial's first batch whole", PALAVRAS_ENTRE_ENSAIOS + PALAVRAS_POR_LOTE, ""},
+            {"one into the trial's second batch", PALAVRAS_ENTRE_ENSAIOS + PALAVRAS_POR_LOTE + 1,
+             ""},
+            {"the trial's last batch whole",
+             PALAVRAS_ENTRE_ENSAIOS + LOTES_DO_ENSAIO * PALAVRAS_POR_LOTE, ""},
             {"full batches", 40000, ""},
             {"one more word", 40001, ""},
             {"one short of a batch", 40015, ""},

@@ -1,10 +1,10 @@
-// The open-addressing word counter, the strongest peer: contaHash's careful scan (one fread a
-// file, the inline letter test) over the file's own buffer, lower-cased in place, each word a
-// std::string_view into it (first 20 letters) counted in an absl::flat_hash_map; at the end the
-// entries sorted by word and printed through printf as "word count" lines. Same words as
+// The open-addressing word counter, the strongest peer: the peers' scan (palavrasDosPares.h: one
+// fread a file, the inline letter test) over the file's own buffer, lower-cased in place, each
+// word a std::string_view into it (first 20 letters) counted in an absl::flat_hash_map; at the
+// end the entries sorted by word and printed through printf as "word count" lines. Same words as
 // contavoc. The keys point into the texts, so a file's buffer lives to the end, unless the file
 // brought no new word: then the next file is read into it.
-#include "leArquivo.h"
+#include "palavrasDosPares.h"
 
 #include <absl/container/flat_hash_map.h>
 
@@ -26,18 +26,18 @@ void conta(std::string *texto, Contagens *counts)
     char *inicio = nullptr;
     for (char &ch : *texto) {
         unsigned char c = static_cast<unsigned char>(ch);
-        if (static_cast<unsigned char>((c | 0x20) - 'a') < 26) {
+        if (ehLetra(c)) {
             ch = static_cast<char>(c | 0x20);
             if (inicio == nullptr)
                 inicio = &ch;
         } else if (inicio != nullptr) {
-            ++(*counts)[std::string_view(inicio, std::min<size_t>(&ch - inicio, 20))];
+            ++(*counts)[std::string_view(inicio, std::min<size_t>(&ch - inicio, PRIMEIRAS_LETRAS))];
             inicio = nullptr;
         }
     }
     if (inicio != nullptr) {
         size_t tamanho = static_cast<size_t>(texto->data() + texto->size() - inicio);
-        ++(*counts)[std::string_view(inicio, std::min<size_t>(tamanho, 20))];
+        ++(*counts)[std::string_view(inicio, std::min<size_t>(tamanho, PRIMEIRAS_LETRAS))];
     }
 }
 

@@ -2,6 +2,7 @@
 """Whole-process benchmark: contavoc against batching off, three careful counters and a pipeline.
 
 Usage: bench/run.py [PROSE_TEXT] [--text NAME]... [--runs N] [--cpu N]
+       bench/run.py --quick [--cpu N]
 
 Builds the project with the `bench` preset of CMakePresets.json (through .ci/preset.py, into
 build-bench/), writes the family of synthetic texts from fixed seeds into the build folder (TEXTS
@@ -12,7 +13,10 @@ memory as one Markdown table. Before the table and after it, it prints the host'
 time, the CPU model, the load average, and bench/latencia's memory latency and clock cost on the
 pinned CPU, so that a table says what machine, at what load, it comes from. --text picks
 members of the family (repeatable; default all of them); the prose and its session need
-PROSE_TEXT, a text of real prose of at most 8388608 bytes.
+PROSE_TEXT, a text of real prose of at most 8388608 bytes. --quick is CI's run: the whole path
+(build, texts, checks, rounds, table) on one small Zipf text (RAPIDO_BYTES) in RAPIDO_RODADAS
+rounds, so that a contender that fails or counts otherwise ends it with an error; its times are
+too few and too short to mean anything.
 
 contavoc runs a scripted session: load the text (ten texts for a session row), list the whole
 index with a page size that never pauses, leave. "batching off" is the same program built with
@@ -46,6 +50,7 @@ LIMITE = 8388608  # the largest file contavoc loads
 PIPELINE = ("for f in {f}; do cat \"$f\"; echo; done | tr -cs A-Za-z '\\n' | tr A-Z a-z "
             "| cut -c1-20 | sort | uniq -c")
 VOCABULARIO_SESSAO = 100000  # the vocabulary of the session of ten Zipf texts
+RAPIDO_TEXTO, RAPIDO_BYTES, RAPIDO_RODADAS = "zipf-1e4", 262144, 2  # --quick's text and rounds
 
 # The family: name -> (label, how its files are made). ("zipf", V, seeds) are Zipf texts over a
 # vocabulary of V words, one per seed; ("aleatorio",) is the text of uniform random words;
@@ -122,19 +127,20 @@ def estado(pasta, cpu_fixa):
             f"{figuras[1]} ns, a gettimeofday call {figuras[3]} ns")
 
 
-def arquivos(pasta, receita, prosa):
-    """The files of one member of the family, made on demand in the build folder."""
+def arquivos(pasta, receita, prosa, tamanho=LIMITE):
+    """The files of one member of the family, of tamanho bytes each, made on demand in the build
+    folder."""
     if receita[0] == "prosa":
         return [prosa] * receita[1]
     gerador = os.path.join(pasta, "bench", "geraTexto")
-    textos = os.path.join(pasta, "bench", "textos")
+    textos = os.path.join(pasta, "bench", "textos" if tamanho == LIMITE else f"textos-{tamanho}")
     os.makedirs(textos, exist_ok=True)
     if receita[0] == "aleatorio":
         destinos = [(os.path.join(textos, "aleatorio.txt"), [])]
     else:
         _, vocabulario, sementes = receita
         destinos = [(os.path.join(textos, f"zipf-{vocabulario}-{s}.txt"),
-                     [str(LIMITE), str(s), str(vocabulario)]) for s in sementes]
+                     [str(tamanho), str(s), str(vocabulario)]) for s in sementes]
     for destino, argumentos in destinos:
         if not os.path.exists(destino):
             subprocess.run([gerador, destino + ".parcial"] + argumentos, check=True)
@@ -227,8 +233,16 @@ def main():
                       help="a member of the family to run (repeatable; default: all)")
     args.add_argument("--runs", type=int, default=7, help="rounds (at least 5)")
     args.add_argument("--cpu", type=int, default=1, help="the CPU every timed run is pinned to")
+    args.add_argument("--quick", action="store_true",
+                      help=f"CI's check: {RAPIDO_TEXTO} in {RAPIDO_BYTES} bytes, "
+                           f"{RAPIDO_RODADAS} rounds; no figure to keep")
     opcoes = args.parse_args()
-    if opcoes.runs < 5:
+    tamanho = LIMITE
+    if opcoes.quick:
+        if opcoes.prosa or opcoes.text:
+            falha("--quick runs a text of its own")
+        opcoes.text, opcoes.runs, tamanho = [RAPIDO_TEXTO], RAPIDO_RODADAS, RAPIDO_BYTES
+    elif opcoes.runs < 5:
         falha("--runs must be at least 5")
     if not 0 <= opcoes.cpu < (os.cpu_count() or 1):
         falha(f"--cpu {opcoes.cpu}: this machine has CPUs 0 to {(os.cpu_count() or 1) - 1}")
@@ -253,7 +267,7 @@ def main():
     print("|---" * 19 + "|")
     for nome in escolhidos:
         rotulo, receita = TEXTS[nome]
-        lista = contendores(pasta, nome, arquivos(pasta, receita, prosa))
+        lista = contendores(pasta, nome, arquivos(pasta, receita, prosa, tamanho))
         distintas, palavras = confere(lista)
         tempos, rss = mede(pasta, lista, opcoes.runs, opcoes.cpu)
         outros = ("batching off", "std::map", "hash map", "flat map", "pipeline")

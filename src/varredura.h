@@ -55,7 +55,7 @@ inline void copiaLinhaPortatil(char *linha, const unsigned char *p, int letras)
 
 #if CONTAVOC_VARREDURA_SSE2
 // Bit i set where the byte i of the 16 at p is a letter.
-inline uint64_t letrasDoPedacoSse2(const unsigned char *p)
+inline uint64_t letrasDoVetorSse2(const unsigned char *p)
 {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     // (byte | 0x20) - 'a' below 26, unsigned, is a letter; shifted by -128 the test is signed.
@@ -70,16 +70,16 @@ inline uint64_t letrasDaJanelaSse2(const unsigned char *p)
 {
     uint64_t letras = 0;
     for (int i = 0; i < JANELA; i += 16)
-        letras |= letrasDoPedacoSse2(p + i) << i;
+        letras |= letrasDoVetorSse2(p + i) << i;
     return letras;
 }
 
-// Two 16-byte pieces, where the text has the 32 bytes from p on: every byte takes the lower-case
+// Two 16-byte vectors, where the text has the 32 bytes from p on: every byte takes the lower-case
 // bit (only letters are kept) and a mask from a table clears those past the word.
 inline void copiaLinhaSse2(char *linha, const unsigned char *p, int letras,
                            const unsigned char *fim)
 {
-    static_assert(LARGURA_LINHA == 32, "a row takes two pieces");
+    static_assert(LARGURA_LINHA == 32, "a row takes two vectors");
     // 32 bytes that keep a byte and 32 that clear it: the 32 from 32 - letras on keep the first
     // letras bytes of a row and clear the others.
     static const unsigned char mantem[64] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,

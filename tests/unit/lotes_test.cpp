@@ -13,22 +13,6 @@
 
 namespace {
 
-// A text may end anywhere in its first trial, whose batches go in each of the three ways in turn:
-// in a warmed batch, in one that is not, in a batch cut short, or right as the trial decides.
-TEST(Lotes, FimNoEnsaioComoPalavraAPalavra)
-{
-    confereTextosGrandes(
-        {
-            {"the trial's first word", PALAVRAS_ENTRE_ENSAIOS + 1, ""},
-            {"one short of its first batch", PALAVRAS_ENTRE_ENSAIOS + PALAVRAS_POR_LOTE - 1, ""},
-            {"its first batch whole", PALAVRAS_ENTRE_ENSAIOS + PALAVRAS_POR_LOTE, ""},
-            {"one into its second batch", PALAVRAS_ENTRE_ENSAIOS + PALAVRAS_POR_LOTE + 1, ""},
-            {"its last batch whole", PALAVRAS_ENTRE_ENSAIOS + LOTES_DO_ENSAIO * PALAVRAS_POR_LOTE,
-             ""},
-        },
-        11);
-}
-
 // The words of a batch and the tree it goes into.
 struct CasoLote {
     const char *nome;

@@ -65,9 +65,9 @@ TEST(Scanner, PalavrasDoTexto)
         {"letters' neighbours in a long text", "a@b[c`d{e/f:g                                   ",
          7, 28, {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}, {"e", 0}, {"f", 0}, {"g", 0}},
          "((a= b= c=) d= (e= f= g=))"},
-        {"a word across a 64-byte block's edge", std::string(60, ' ') + "Palavra" + std::string(70, ' '),
+        {"a word across a 64-byte window's edge", std::string(60, ' ') + "Palavra" + std::string(70, ' '),
          1, 0, {{"palavra", 0}}, "palavra="},
-        {"a word ending at a block's end", std::string(60, ' ') + "abcd" + std::string(64, ' ') + "e",
+        {"a word ending at a window's end", std::string(60, ' ') + "abcd" + std::string(64, ' ') + "e",
          2, 2, {{"abcd", 0}, {"e", 0}}, "(. abcd> e=)"},
         {"a run of 150 letters, then a word", std::string(150, 'x') + " Fim" + std::string(64, '.'),
          2, 1, {{"xxxxxxxxxxxxxxxxxxxx", 0}, {"fim", 0}}, "(fim= xxxxxxxxxxxxxxxxxxxx< .)"},
@@ -125,11 +125,21 @@ TEST(Scanner, TextoAusenteEncerra)
 
 // In a large tree the words go in batches, warmed or not as the trials decide: the tree, its
 // counts and the comparisons must be those of inserting the same words one by one, whatever the
-// size of the last batch and however the text ends.
+// size of the last batch, however the text ends, and wherever it ends in the first trial, whose
+// batches go in each of the three ways in turn: in a warmed batch, in one that is not, in a batch
+// cut short, or right as the trial decides.
 TEST(Scanner, ArvoreGrandeComoPalavraAPalavra)
 {
     confereTextosGrandes(
         {
+            {"the trial's first word", PALAVRAS_ENTRE_ENSAIOS + 1, ""},
+            {"one short of the trial's first batch", PALAVRAS_ENTRE_ENSAIOS + PALAVRAS_POR_LOTE - 1,
+             ""},
+            {"the trial's first batch whole", PALAVRAS_ENTRE_ENSAIOS + PALAVRAS_POR_LOTE, ""},
+            {"one into the trial's second batch", PALAVRAS_ENTRE_ENSAIOS + PALAVRAS_POR_LOTE + 1,
+             ""},
+            {"the trial's last batch whole",
+             PALAVRAS_ENTRE_ENSAIOS + LOTES_DO_ENSAIO * PALAVRAS_POR_LOTE, ""},
             {"full batches", 40000, ""},
             {"one more word", 40001, ""},
             {"one short of a batch", 40015, ""},

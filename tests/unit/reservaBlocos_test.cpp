@@ -1,16 +1,35 @@
 // The blocks' storage: blocks of whole cache lines that never overlap, the reuse of released
-// blocks, slabs given back as soon as they are emptied, and the release of a whole reserve. Leaks
-// and uses of released storage are for the sanitizer and memcheck runs of this suite to see.
+// blocks, slabs given back as soon as they are emptied, the release of a whole reserve, and what
+// the sanitizers are shown of a block. Leaks and uses of released storage are for the sanitizer
+// and memcheck runs of this suite to see.
+#include "apoio.h"
 #include "reservaBlocos.h"
 #include "sondas.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+// AddressSanitizer is built in where the compiler says so; memcheck's check runs where the build
+// gives valgrind's path (CONTAVOC_TESTE_MEMCHECK, tests/CMakeLists.txt).
+#if defined(__SANITIZE_ADDRESS__)
+#define CONTAVOC_TESTE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CONTAVOC_TESTE_ASAN 1
+#endif
+#endif
+#ifdef CONTAVOC_TESTE_ASAN
+#include <sanitizer/common_interface_defs.h>
+#elif defined(CONTAVOC_TESTE_MEMCHECK)
+#include <valgrind/valgrind.h>
+#endif
 
 namespace {
 
@@ -267,6 +286,82 @@ TEST(Reserva, ContaOsBlocosVivos)
         EXPECT_EQ(blocosVivos(primeiro), static_cast<long>(caso.pedidos - caso.liberados) + 1);
         liberaReserva(primeiro);
     }
+}
+
+#if defined(CONTAVOC_TESTE_ASAN) || defined(CONTAVOC_TESTE_MEMCHECK)
+// A block whose byte right after its request, rounded up to 8 (AddressSanitizer's unit), is
+// read: in the block's last cell or past it, in a fresh cell or a released one served again.
+struct CasoAlem {
+    const char *nome;
+    size_t liberado; // bytes of a block released just before, whose cells the block takes; or 0
+    size_t bytes;
+};
+const CasoAlem casosAlem[] = {
+    {"one byte", 0, 1},
+    {"a unit and a byte", 0, 9},
+    {"a cell less a unit", 0, 56},
+    {"two cells less a few bytes", 0, 100},
+    {"three cells and a byte", 0, 193},
+    {"a released cell served again for fewer bytes", 64, 20},
+    {"a run of slabs of its own", 0, (3u << 20) + 1},
+};
+
+// Reads the byte right after the case's block's request rounded up to 8, and releases it all.
+int leAlemDoPedido(const CasoAlem &caso)
+{
+    void *primeiro = alocaBloco(nullptr, 8); // keeps the reserve and its first slab
+    if (caso.liberado > 0)
+        liberaBloco(alocaBloco(primeiro, caso.liberado), caso.liberado);
+    auto *bloco = static_cast<volatile unsigned char *>(alocaBloco(primeiro, caso.bytes));
+    int byte = bloco[(caso.bytes + 7) & ~size_t{7}];
+    liberaReserva(primeiro);
+    return byte;
+}
+#endif
+
+// The sanitizers see of a block its request rounded up to 8 and nothing more: the next byte is
+// reported when read, by AddressSanitizer in a sanitized build and by memcheck where the storage
+// carries its client requests. Skipped where neither is built in.
+TEST(Reserva, LeituraAlemDoPedidoRelatada)
+{
+#if defined(CONTAVOC_TESTE_ASAN)
+    for (const CasoAlem &caso : casosAlem) {
+        SCOPED_TRACE(caso.nome);
+        // The child's report goes to its standard error, for the death test to read, rather than
+        // among the reports that a sanitized run must leave empty.
+        EXPECT_DEATH(
+            {
+                __sanitizer_set_report_path("stderr");
+                leAlemDoPedido(caso);
+            },
+            "use-after-poison");
+    }
+#elif defined(CONTAVOC_TESTE_MEMCHECK)
+    if (RUNNING_ON_VALGRIND) {
+        for (const CasoAlem &caso : casosAlem) {
+            SCOPED_TRACE(caso.nome);
+            unsigned antes = VALGRIND_COUNT_ERRORS;
+            leAlemDoPedido(caso);
+            unsigned depois = VALGRIND_COUNT_ERRORS;
+            EXPECT_EQ(depois, antes + 1) << "memcheck saw no invalid read";
+        }
+        return;
+    }
+    // This case again, in a child that runs this program under memcheck.
+    char programa[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", programa, sizeof programa - 1), 0);
+    const ::testing::TestInfo *caso = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string filtro =
+        std::string("--gtest_filter=") + caso->test_suite_name() + "." + caso->name();
+    Resultado r = executa([&] {
+        execl(CONTAVOC_TESTE_MEMCHECK, "valgrind", "-q", "--leak-check=no", programa,
+              filtro.c_str(), static_cast<char *>(nullptr));
+        return 127;
+    });
+    EXPECT_EQ(r.status, 0) << r.saida << r.relato;
+#else
+    GTEST_SKIP() << "no sanitizer built in";
+#endif
 }
 
 } // namespace

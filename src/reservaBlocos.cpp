@@ -181,8 +181,10 @@ static Lasca *novaLasca(Reserva *reserva, size_t tamanho)
     if (lasca == NULL)
         return NULL;
     // The first slab of a tree stays on small pages: a small index should not cost a huge one.
+#ifdef MADV_HUGEPAGE // a hint; small pages serve as well, and where there is none they do
     if (reserva != NULL)
-        madvise(lasca, bytes, MADV_HUGEPAGE); // a hint; small pages serve as well
+        madvise(lasca, bytes, MADV_HUGEPAGE);
+#endif
     char *celulas = reinterpret_cast<char *>(lasca) + CABECALHO; // the slab's first cell
     lasca->fim = reinterpret_cast<char *>(lasca) + bytes;
     lasca->anterior = NULL;

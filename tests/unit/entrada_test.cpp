@@ -12,6 +12,16 @@
 
 namespace {
 
+// The next byte of standard input, taken, as getchar would give it (EOF at the end).
+int proximo(Console *console)
+{
+    int c = entradaInterna::proximoByte(&console->entrada);
+    if (c == entradaInterna::ACABOU)
+        return EOF;
+    entradaInterna::tomaByte(&console->entrada, c);
+    return c;
+}
+
 // What a reading of leEntrada gave: its outcome, the entry and its length where there is one
 // (the length as *tamanho gives it, or "none" when it is asked for with NULL), and the next
 // character left in standard input.
@@ -55,15 +65,15 @@ TEST(Entrada, EntradasEResto)
     for (const auto &caso : casos) {
         for (bool comTamanho : {true, false}) {
             SCOPED_TRACE(std::string(caso.nome) + (comTamanho ? "" : ", no length asked"));
-            Resultado r = executa(
-                [comTamanho] {
+            Resultado r = executaNoConsole(
+                [comTamanho](Console *console) {
                     char *entrada = nullptr;
                     size_t tamanho = 12345;
                     ResultadoEntrada resultado =
-                        leEntrada(&entrada, comTamanho ? &tamanho : nullptr);
+                        leEntrada(&console->entrada, &entrada, comTamanho ? &tamanho : nullptr);
                     std::string medido = comTamanho ? std::to_string(tamanho) : "none";
                     std::string relato = entradaLida(resultado, entrada != nullptr ? entrada : "",
-                                                     medido, getchar());
+                                                     medido, proximo(console));
                     free(entrada);
                     fprintf(stderr, "%s", relato.c_str());
                     return 0;
@@ -115,11 +125,11 @@ TEST(Numero, EntradasEResto)
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.entrada);
-        Resultado r = executa(
-            [] {
+        Resultado r = executaNoConsole(
+            [](Console *console) {
                 int valor = 0;
-                ResultadoNumero resultado = leNumero(&valor);
-                fprintf(stderr, "%s", numeroLido(resultado, valor, getchar()).c_str());
+                ResultadoNumero resultado = leNumero(&console->entrada, &valor);
+                fprintf(stderr, "%s", numeroLido(resultado, valor, proximo(console)).c_str());
                 return 0;
             },
             caso.entrada);

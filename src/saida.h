@@ -45,8 +45,9 @@ inline void escreveBytes(Saida *saida, const char *bytes, size_t n);
 // Adds the zero-terminated texto to the output.
 inline void escreveTexto(Saida *saida, const char *texto);
 
-// Adds what vsnprintf makes of formato and argumentos to the output, of any length.
-inline void escreveFormatoLista(Saida *saida, const char *formato, va_list argumentos);
+// Adds what vsnprintf makes of formato and argumentos to the output, of any length; the compiler
+// checks the format of the variadic function that passes on its arguments.
+[[gnu::format(printf, 2, 0)]] inline void escreveFormatoLista(Saida *saida, const char *formato, va_list argumentos);
 
 // Adds what printf would print of formato and what follows it; the compiler checks each call's
 // literal format against its arguments.
@@ -138,7 +139,8 @@ inline void escreveTexto(Saida *saida, const char *texto)
     escreveBytes(saida, texto, strlen(texto));
 }
 
-inline void escreveFormatoLista(Saida *saida, const char *formato, va_list argumentos)
+[[gnu::format(printf, 2, 0)]] inline void escreveFormatoLista(Saida *saida, const char *formato,
+                                                             va_list argumentos)
 {
     // Formatted straight into the buffer's free room; when it does not fit, once more into the
     // whole buffer, emptied first, or into storage of its own when even that is too small.
@@ -147,7 +149,7 @@ inline void escreveFormatoLista(Saida *saida, const char *formato, va_list argum
         va_copy(copia, argumentos);
         size_t livres = saida->capacidade - saida->usados;
         char *destino = livres > 0 ? saida->buffer + saida->usados : NULL;
-        int n = vsnprintf(destino, livres, formato, copia); // NOLINT: the caller's format
+        int n = vsnprintf(destino, livres, formato, copia);
         va_end(copia);
         if (n < 0) {
             saidaInterna::guardaErro(saida, EOVERFLOW); // a text printf cannot make
@@ -166,7 +168,7 @@ inline void escreveFormatoLista(Saida *saida, const char *formato, va_list argum
     }
     va_list copia;
     va_copy(copia, argumentos);
-    int n = vsnprintf(NULL, 0, formato, copia); // NOLINT: the caller's format
+    int n = vsnprintf(NULL, 0, formato, copia);
     va_end(copia);
     size_t tamanho = n < 0 ? 0 : static_cast<size_t>(n);
     char *texto = n < 0 ? NULL : static_cast<char *>(malloc(tamanho + 1));
@@ -174,7 +176,7 @@ inline void escreveFormatoLista(Saida *saida, const char *formato, va_list argum
         saidaInterna::guardaErro(saida, n < 0 ? EOVERFLOW : ENOMEM); // this much is lost
         return;
     }
-    static_cast<void>(vsnprintf(texto, tamanho + 1, formato, argumentos)); // NOLINT: as above
+    static_cast<void>(vsnprintf(texto, tamanho + 1, formato, argumentos));
     escreveBytes(saida, texto, tamanho);
     free(texto);
 }

@@ -689,11 +689,13 @@ class Console(T.Dialogo):
         entrada = b"1 t.txt\n0\n"
 
         def leitura_do_arquivo(linhas):
-            abertura = re.match(r'openat\(.*"t\.txt".*= (\d+)$', linhas[-2]) if len(
+            abertura = re.match(r'(?:open|openat)\(.*"t\.txt".*= (\d+)$', linhas[-2]) if len(
                 linhas) > 1 else None
             return abertura is not None and linhas[-1].startswith("read(%s," % abertura.group(1))
 
-        leitura = self.ordem_da_chamada(entrada, "read", ["openat"], leitura_do_arquivo)
+        # The C library opens by open or openat (musl's x86-64 open is open): either is
+        # watched, where the machine has it.
+        leitura = self.ordem_da_chamada(entrada, "read", ["?open", "openat"], leitura_do_arquivo)
         tamanho = self.ordem_da_chamada(entrada, "lseek", [],
                                         lambda linhas: ", 0, SEEK_END)" in linhas[-1])
         falha = junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.falha_abrir(b"t.txt"))

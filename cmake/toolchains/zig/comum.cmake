@@ -6,7 +6,5 @@ set(CMAKE_CXX_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig-c++)
 set(CMAKE_AR ${CMAKE_CURRENT_LIST_DIR}/zig-ar CACHE FILEPATH "Zig's archiver")
 set(CMAKE_RANLIB ${CMAKE_CURRENT_LIST_DIR}/zig-ranlib CACHE FILEPATH "Zig's ranlib")
 set(CMAKE_CXX_FLAGS_INIT "-target ${CONTAVOC_ZIG_ALVO}")
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Nothing of this machine's own libraries is linked: GoogleTest is built with this toolchain and
+# named by GTest_DIR (.ci/steps/55-musl.sh).

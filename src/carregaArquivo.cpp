@@ -18,7 +18,7 @@
 // is, so that the compiler checks each call's literal format against its arguments.
 // NOLINTNEXTLINE(cert-dcl50-cpp): a parameter pack would pass the format on as no literal
 [[noreturn]] [[gnu::format(printf, 3, 4)]] static void falha(Console *console, char *nome,
-                                                            const char *formato, ...)
+                                                             const char *formato, ...)
 {
     va_list argumentos;
     va_start(argumentos, formato);
@@ -106,7 +106,8 @@ char *carregaArquivo(Console *console)
         falha(console, nome, "\nErro.: Nao foi possivel abrir %s\n", nome);
     if (tamanho > TAMANHO_MAXIMO_ARQUIVO) {
         close(fd);
-        falha(console, nome, "\nErro.: O arquivo %s excede o tamanho maximo de %ld bytes permitidos\n", nome,
+        falha(console, nome,
+              "\nErro.: O arquivo %s excede o tamanho maximo de %ld bytes permitidos\n", nome,
               TAMANHO_MAXIMO_ARQUIVO);
     }
     char *texto = static_cast<char *>(malloc(static_cast<size_t>(tamanho) + 1));

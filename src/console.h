@@ -72,12 +72,13 @@ inline const char *motivoDaFalha(int erro)
 inline void relataFalha(int erro)
 {
     char linha[512];
-    int n = snprintf(linha, sizeof linha, "contavoc: nao foi possivel escrever a saida padrao: %s\n",
-                     motivoDaFalha(erro));
+    int n =
+        snprintf(linha, sizeof linha, "contavoc: nao foi possivel escrever a saida padrao: %s\n",
+                 motivoDaFalha(erro));
     if (n <= 0)
         return;
-    size_t tamanho = static_cast<size_t>(n) < sizeof linha ? static_cast<size_t>(n)
-                                                           : sizeof linha - 1;
+    size_t tamanho =
+        static_cast<size_t>(n) < sizeof linha ? static_cast<size_t>(n) : sizeof linha - 1;
     size_t escritos = 0;
     while (escritos < tamanho) {
         ssize_t r = write(STDERR_FILENO, linha + escritos, tamanho - escritos);

@@ -49,15 +49,15 @@ constexpr size_t TAMANHO_LIDOS = 1 << 16;
 
 // Standard input under way. The room for its bytes is the console's (console.h).
 struct Entrada {
-    Saida *saida;     // written out before every read of descriptor 0
-    char *lidos;      // TAMANHO_LIDOS bytes: those read, from inicio on not taken yet
-    size_t inicio;    // the first byte not taken
-    size_t fim;       // the end of those read
-    bool terminal;    // descriptor 0 is a terminal: each read ends a line
-    bool acabou;      // a read found the end of input (or failed): none is made again
-    bool porByte;     // a pause has been: input goes a byte at a time
+    Saida *saida;      // written out before every read of descriptor 0
+    char *lidos;       // TAMANHO_LIDOS bytes: those read, from inicio on not taken yet
+    size_t inicio;     // the first byte not taken
+    size_t fim;        // the end of those read
+    bool terminal;     // descriptor 0 is a terminal: each read ends a line
+    bool acabou;       // a read found the end of input (or failed): none is made again
+    bool porByte;      // a pause has been: input goes a byte at a time
     bool fimDaEntrada; // lidos[inicio] is the white-space byte that ended the last entry
-    bool meioDaLinha; // the last byte taken was no line feed
+    bool meioDaLinha;  // the last byte taken was no line feed
 };
 
 // Outcomes of leEntrada.

@@ -161,8 +161,8 @@ static void imprimeEntrada(Listagem *listagem, const Verbete *verbete)
         2 * marcas + letras + BYTES_DAS_PECAS + DIGITOS_DA_CONTAGEM > sizeof listagem->linha) {
         escreveFormato(&listagem->console->saida,
                        INICIO_VERBETE "%s" ROTULO_PALAVRA "%s" FIM_PALAVRA "%s" ROTULO_REPETICOES
-                              "%" PRId64 FIM_REPETICOES,
-               prefixo, verbete->termo, prefixo, verbete->repeticoes);
+                                      "%" PRId64 FIM_REPETICOES,
+                       prefixo, verbete->termo, prefixo, verbete->repeticoes);
         return;
     }
     char *fim = copiaPeca(linha, INICIO_VERBETE);

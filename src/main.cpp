@@ -34,8 +34,8 @@ int leMaxRows(Console *console)
 }
 
 // Option 1: loads a file, inserts its words and reports the comparisons and the time they took.
-static void insereArquivo(Console *console, NoArvore **raiz, int64_t *totalElementos, int64_t *arquivosInseridos,
-                          Cronometro *cronometro, int *comparacoes)
+static void insereArquivo(Console *console, NoArvore **raiz, int64_t *totalElementos,
+                          int64_t *arquivosInseridos, Cronometro *cronometro, int *comparacoes)
 {
     resetTempo(cronometro);
     *comparacoes = 0;
@@ -70,8 +70,8 @@ static void buscaPalavra(Console *console, NoArvore *raiz)
     Verbete *achado = chave.termo == NULL ? NULL : buscaAVL(raiz, &chave);
     if (achado != NULL) {
         Msg(console, "Sucesso na busca:");
-        escreveFormato(&console->saida, "\n\tPalavra: %s\n\tRepeticoes: %" PRId64 "\n", achado->termo,
-                       achado->repeticoes);
+        escreveFormato(&console->saida, "\n\tPalavra: %s\n\tRepeticoes: %" PRId64 "\n",
+                       achado->termo, achado->repeticoes);
     } else {
         Erro(console, "Palavra nao encontrada.");
     }
@@ -98,7 +98,8 @@ static void removePalavra(Console *console, NoArvore **raiz, int64_t *totalEleme
 }
 
 // Option 4: empties the index and both counters, then erases the display.
-static void limpaArvore(Console *console, NoArvore **raiz, int64_t *totalElementos, int64_t *arquivosInseridos)
+static void limpaArvore(Console *console, NoArvore **raiz, int64_t *totalElementos,
+                        int64_t *arquivosInseridos)
 {
     desalocaAVL(*raiz);
     criaArvoreAVL(raiz);
@@ -148,7 +149,8 @@ int main()
             desalocaAVL(raiz);
             encerraConsole(&console, 0);
         case 1:
-            insereArquivo(&console, &raiz, &totalElementos, &arquivosInseridos, &cronometro, &comparacoes);
+            insereArquivo(&console, &raiz, &totalElementos, &arquivosInseridos, &cronometro,
+                          &comparacoes);
             break;
         case 2:
             buscaPalavra(&console, raiz);

@@ -47,7 +47,8 @@ inline void escreveTexto(Saida *saida, const char *texto);
 
 // Adds what vsnprintf makes of formato and argumentos to the output, of any length; the compiler
 // checks the format of the variadic function that passes on its arguments.
-[[gnu::format(printf, 2, 0)]] inline void escreveFormatoLista(Saida *saida, const char *formato, va_list argumentos);
+[[gnu::format(printf, 2, 0)]] inline void escreveFormatoLista(Saida *saida, const char *formato,
+                                                              va_list argumentos);
 
 // Adds what printf would print of formato and what follows it; the compiler checks each call's
 // literal format against its arguments.
@@ -140,7 +141,7 @@ inline void escreveTexto(Saida *saida, const char *texto)
 }
 
 [[gnu::format(printf, 2, 0)]] inline void escreveFormatoLista(Saida *saida, const char *formato,
-                                                             va_list argumentos)
+                                                              va_list argumentos)
 {
     // Formatted straight into the buffer's free room; when it does not fit, once more into the
     // whole buffer, emptied first, or into storage of its own when even that is too small.
@@ -181,6 +182,7 @@ inline void escreveTexto(Saida *saida, const char *texto)
     free(texto);
 }
 
+// NOLINTNEXTLINE(cert-dcl50-cpp): as at its declaration
 inline void escreveFormato(Saida *saida, const char *formato, ...)
 {
     va_list argumentos;

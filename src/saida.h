@@ -145,6 +145,7 @@ inline void escreveTexto(Saida *saida, const char *texto)
 {
     // Formatted straight into the buffer's free room; when it does not fit, once more into the
     // whole buffer, emptied first, or into storage of its own when even that is too small.
+    size_t tamanho = 0; // the text's bytes, as the last formatting found
     for (int vez = 0; vez < 2; ++vez) {
         va_list copia;
         va_copy(copia, argumentos);
@@ -156,7 +157,7 @@ inline void escreveTexto(Saida *saida, const char *texto)
             saidaInterna::guardaErro(saida, EOVERFLOW); // a text printf cannot make
             return;
         }
-        size_t tamanho = static_cast<size_t>(n);
+        tamanho = static_cast<size_t>(n);
         if (tamanho < livres) { // it fits with its zero, which is no part of the output
             const char *inicio = saida->buffer + saida->usados;
             saida->usados += tamanho;
@@ -167,14 +168,9 @@ inline void escreveTexto(Saida *saida, const char *texto)
             break;
         esvaziaSaida(saida);
     }
-    va_list copia;
-    va_copy(copia, argumentos);
-    int n = vsnprintf(NULL, 0, formato, copia);
-    va_end(copia);
-    size_t tamanho = n < 0 ? 0 : static_cast<size_t>(n);
-    char *texto = n < 0 ? NULL : static_cast<char *>(malloc(tamanho + 1));
+    char *texto = static_cast<char *>(malloc(tamanho + 1));
     if (texto == NULL) {
-        saidaInterna::guardaErro(saida, n < 0 ? EOVERFLOW : ENOMEM); // this much is lost
+        saidaInterna::guardaErro(saida, ENOMEM); // this much of the output is lost
         return;
     }
     static_cast<void>(vsnprintf(texto, tamanho + 1, formato, argumentos));

@@ -30,6 +30,9 @@ TEST(Saida, TudoNaOrdem)
         SCOPED_TRACE(caso.nome);
         std::string antes(caso.antes, 'a');
         std::string depois(caso.depois, 'd');
+        std::string esperada = antes;
+        esperada += caso.formatado;
+        esperada += depois;
         Resultado r = executaNoConsole([&](Console *console) {
             escreveBytes(&console->saida, antes.data(), antes.size());
             escreveFormato(&console->saida, "%s", caso.formatado.c_str());
@@ -38,9 +41,7 @@ TEST(Saida, TudoNaOrdem)
         });
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.relato, "");
-        EXPECT_TRUE(r.saida == antes + caso.formatado + depois)
-            << r.saida.size() << " bytes of "
-            << antes.size() + caso.formatado.size() + depois.size();
+        EXPECT_TRUE(r.saida == esperada) << r.saida.size() << " bytes of " << esperada.size();
     }
 }
 

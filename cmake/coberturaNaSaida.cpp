@@ -1,7 +1,7 @@
 // Linked into every program of the coverage build, which has the linker send each call of _exit
 // here (-Wl,--wrap=_exit). gcov writes its counters in an exit handler, which _exit skips: the
-// children of the unit tests end with _exit, and so does the program when its output cannot be
-// written, and every path they ran would be reported as never run. gcov's runtime asks for
+// children of the unit tests end with _exit, and every path they ran would be reported as never
+// run. gcov's runtime asks for
 // storage as it writes the counters: where the allocation failure injector is preloaded
 // (tests/allocfail), it is switched off first, since those requests are not the program's.
 #include <cstdlib>

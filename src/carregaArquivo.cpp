@@ -1,12 +1,11 @@
 #include "carregaArquivo.h"
 
-#include "entrada.h"
+#include "console.h"
 #include "paginaGrande.h"
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -15,17 +14,18 @@
 #include <unistd.h>
 
 // Prints the fatal message that printf makes of formato and what follows it, releases nome (the
-// name typed, or NULL) and ends the process with status 1. Variadic as printf is, so that the
-// compiler checks each call's literal format against its arguments.
+// name typed, or NULL) and ends the process with status 1 through the console. Variadic as printf
+// is, so that the compiler checks each call's literal format against its arguments.
 // NOLINTNEXTLINE(cert-dcl50-cpp): a parameter pack would pass the format on as no literal
-[[noreturn]] [[gnu::format(printf, 2, 3)]] static void falha(char *nome, const char *formato, ...)
+[[noreturn]] [[gnu::format(printf, 3, 4)]] static void falha(Console *console, char *nome,
+                                                             const char *formato, ...)
 {
     va_list argumentos;
     va_start(argumentos, formato);
-    vprintf(formato, argumentos);
+    escreveFormatoLista(&console->saida, formato, argumentos);
     va_end(argumentos);
     free(nome);
-    exit(1);
+    encerraConsole(console, 1);
 }
 
 // Opens nome for reading when it is a regular file, whose size then goes to *tamanho; returns the
@@ -51,6 +51,7 @@ static int abreArquivoRegular(const char *nome, long *tamanho)
 // pages are the ones the text fills anyway, so the memory taken is the same.
 static void pedePaginasGrandes(char *texto, long tamanho)
 {
+#ifdef MADV_HUGEPAGE // where the system has no such hint, small pages serve as well
     if (static_cast<size_t>(tamanho) < PAGINA_GRANDE)
         return; // nothing to gain below one huge page
     long pagina = sysconf(_SC_PAGESIZE);
@@ -61,6 +62,10 @@ static void pedePaginasGrandes(char *texto, long tamanho)
     size_t antes = resto == 0 ? 0 : bytesDaPagina - resto; // bytes before the first whole page
     size_t inteiras = (static_cast<size_t>(tamanho) - antes) / bytesDaPagina * bytesDaPagina;
     madvise(texto + antes, inteiras, MADV_HUGEPAGE);
+#else
+    static_cast<void>(texto);
+    static_cast<void>(tamanho);
+#endif
 }
 
 // Reads up to tamanho bytes of fd into texto; returns how many arrived (fewer if the file shrank
@@ -81,40 +86,41 @@ static long leTudo(int fd, char *texto, long tamanho)
     return lidos;
 }
 
-char *carregaArquivo(void)
+char *carregaArquivo(Console *console)
 {
-    printf("\n\tNome do Arquivo: ");
+    escreveTexto(&console->saida, "\n\tNome do Arquivo: ");
     char *nome = NULL;        // the name as typed
     size_t tamanhoDoNome = 0; // its length, zero bytes inside included
-    ResultadoEntrada lida = leEntrada(&nome, &tamanhoDoNome);
+    ResultadoEntrada lida = leEntrada(&console->entrada, &nome, &tamanhoDoNome);
     if (lida == ResultadoEntrada::FIM)
-        falha(NULL, "\nErro.: Nome do arquivo nao informado\n");
+        falha(console, NULL, "\nErro.: Nome do arquivo nao informado\n");
     if (lida == ResultadoEntrada::SEM_MEMORIA)
-        falha(NULL, "\nErro.: Espaco em memoria insuficiente\n");
+        falha(console, NULL, "\nErro.: Espaco em memoria insuficiente\n");
 
     // A name with a zero byte inside names no file: the system would see only its start.
     if (strlen(nome) != tamanhoDoNome)
-        falha(nome, "\nErro.: Nao foi possivel abrir %s\n", nome);
+        falha(console, nome, "\nErro.: Nao foi possivel abrir %s\n", nome);
     long tamanho = 0; // the file's length in bytes
     int fd = abreArquivoRegular(nome, &tamanho);
     if (fd < 0)
-        falha(nome, "\nErro.: Nao foi possivel abrir %s\n", nome);
+        falha(console, nome, "\nErro.: Nao foi possivel abrir %s\n", nome);
     if (tamanho > TAMANHO_MAXIMO_ARQUIVO) {
         close(fd);
-        falha(nome, "\nErro.: O arquivo %s excede o tamanho maximo de %ld bytes permitidos\n", nome,
+        falha(console, nome,
+              "\nErro.: O arquivo %s excede o tamanho maximo de %ld bytes permitidos\n", nome,
               TAMANHO_MAXIMO_ARQUIVO);
     }
     char *texto = static_cast<char *>(malloc(static_cast<size_t>(tamanho) + 1));
     if (texto == NULL) {
         close(fd);
-        falha(nome, "\nErro.: Espaco em memoria insuficiente\n");
+        falha(console, nome, "\nErro.: Espaco em memoria insuficiente\n");
     }
     pedePaginasGrandes(texto, tamanho);
     long lidos = leTudo(fd, texto, tamanho);
     close(fd);
     if (lidos < 0) {
         free(texto);
-        falha(nome, "\nErro.: Nao foi possivel abrir %s\n", nome);
+        falha(console, nome, "\nErro.: Nao foi possivel abrir %s\n", nome);
     }
     // The text ends after the bytes that really arrived: none of it is left unwritten.
     texto[lidos] = '\0';

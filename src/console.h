@@ -1,84 +1,130 @@
-// The console: standard input and output through streams of the program's own, and the check
-// of standard output when the process ends.
+// The console: standard input (entrada.h) and output (saida.h) of the program's own, and the one
+// way the process ends (encerraConsole), which leaves both as the next program expects them.
+//
+// A header alone: the loader, a deliverable object compiled from its own source, ends the process
+// on its failures through the copy of encerraConsole it takes from here.
 #ifndef CONSOLE_H
 #define CONSOLE_H
 
-#include <cstddef>
+#include "entrada.h"
+#include "saida.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
-// Room for the bytes read from descriptor 0 and not yet handed to stdio: the most one read asks
-// for.
-constexpr size_t TAMANHO_LIDOS = 1 << 16;
-
-// Bytes of standard output gathered before a write to a file or a pipe.
-constexpr size_t TAMANHO_BUFFER_SAIDA = 1 << 16;
-
-/*
- * The console's state: one record for the life of the process, made by preparaConsole and
- * handed to retomaBuffer and to nothing else. It is too large for a small stack: it takes one
- * allocation, released when the process ends.
- *
- * Input is read from descriptor 0 in large reads, yet stdio receives what an unbuffered read
- * of a terminal in line mode would have consumed by the time the program stops reading. Until
- * the first pause, one whole line per call, however its bytes arrive: the stream waits for the
- * line feed (or the end of input) before it hands a line over. A line longer than stdio asks
- * for goes in parts, and the pause's switch to unbuffered then also drops the parts not handed
- * over yet. A terminal is the judge of its own lines: what one read of it returns ends a line.
- * Once stdio has read unbuffered (one byte per call: the pause), at most one entry per call:
- * the white space before it, the entry and the one white-space byte that ends it, which is the
- * one a prompt puts back; an entry that arrives (or is asked for) in parts goes in parts, each
- * call going on with it. Standard input can then be buffered again after a listing
- * (retomaBuffer) without any prompt or pause seeing a difference. So the screen is the same
- * whether the input arrives whole, a line at a time or a byte at a time.
- *
- * Output is written to descriptor 1 in full: a descriptor left non-blocking is waited for until
- * it takes more. A terminal gets it line by line, a file or a pipe in large writes, and all of
- * it is flushed before the program waits for input.
- */
+// The console's state: one record in main's frame for the life of the process, passed by address
+// to whatever prints or reads. Its two buffers are too large for a small stack: they take one
+// allocation, released when the process ends.
 struct Console {
-    char lidos[TAMANHO_LIDOS];              // bytes read from descriptor 0
-    size_t inicio;                          // the first of them not yet handed to stdio
-    size_t fim;                             // the end of those read
-    bool terminal;                          // descriptor 0 is a terminal: each read ends a line
-    bool porEntrada;                        // stdio has read unbuffered: one entry at a time
-    bool semBuffer;                         // stdio reads unbuffered now
-    bool meioDaLinha;                       // a line was handed over only in part
-    bool dentroDaEntrada;                   // an entry was handed over without the byte after it
-    char bufferEntrada[BUFSIZ];             // standard input's buffer once it is buffered again
-    char bufferSaida[TAMANHO_BUFFER_SAIDA]; // standard output's buffer
-    int erroSaida; // errno of the first failed write or close of standard output; 0: none
+    Saida saida;
+    Entrada entrada;
 };
 
-// Replaces standard input and output by the console's streams and has the console closed when
-// the process ends (exit, or a return from main): a seekable input then gets back the bytes read
-// ahead and never handed over (those after a line handed over only in part: it was consumed),
-// so whatever reads it next starts where the program stopped;
-// standard output is flushed and closed, and when anything written to it was lost, the first
-// failure's reason goes to standard error and the process ends with status 1 whatever its
-// status was. Returns the console's record, or NULL when there is no storage for it or for the
-// streams: nothing is replaced then.
-Console *preparaConsole(void);
+// Makes the console of descriptors 0 and 1 in *console. False when there is no storage for its
+// buffers: output then goes straight to descriptor 1, enough to say so and end (encerraConsole);
+// nothing is read.
+inline bool preparaConsole(Console *console);
 
-// Buffers standard input again when a pause left it unbuffered. Run after a listing, when the
-// pause has consumed its key and nothing is read ahead, so nothing is dropped.
-void retomaBuffer(Console *console);
+// Ends the process with status, through the console: gives a seekable input back the bytes read
+// and never taken (devolveNaoLidos), so whatever reads it next starts where the program stopped;
+// writes out and closes standard output, and releases the buffers. When anything written to
+// standard output was lost, the first failure's reason goes to standard error (the only channel
+// left) and the status is 1 whatever it was.
+[[noreturn]] inline void encerraConsole(Console *console, int status);
 
 /*
- * What the console relies on of stdio (glibc's), so that grafico's pause and the prompts of main
- * and the loader (entrada.h) keep to it:
- *
- * - Buffered, stdio asks the input stream's read function for a whole buffer at every call;
- *   unbuffered (setvbuf with _IONBF), for one byte. So the first call for exactly one byte is
- *   taken as the pause's switch to unbuffered (the console then goes an entry at a time): nothing
- *   but that pause may set standard input unbuffered or give it a buffer of one byte, and the
- *   pause reads its key with one getchar after the switch.
- * - setvbuf on standard input drops what stdio had read ahead and not handed over, since the
- *   stream cannot seek back to it: the pause's switch drops the rest of the reply's line, as a
- *   terminal's unbuffered read would have it, and retomaBuffer, run when nothing is read ahead,
- *   drops nothing.
- * - A prompt reads its entry a byte at a time through the white-space byte that ends it and puts
- *   that byte back with ungetc, which stdio keeps without a read: once the console goes an entry
- *   at a time, a call never hands over more than a prompt takes.
+ * Definitions. The helpers of the namespace serve them alone and are no part of the offer.
  */
+namespace consoleInterno {
+
+// The reason a write or close of standard output failed, for the failure line: the failures
+// that output meets (a full or a failing device, a reader gone with SIGPIPE ignored, a closed
+// descriptor) in the program's own words, ASCII as the dialogue is; the system's text for the
+// rest.
+inline const char *motivoDaFalha(int erro)
+{
+    switch (erro) {
+    case ENOSPC:
+        return "sem espaco no dispositivo";
+    case EDQUOT:
+        return "cota de disco esgotada";
+    case EFBIG:
+        return "arquivo maior que o permitido";
+    case EIO:
+        return "erro de entrada e saida no dispositivo";
+    case EPIPE:
+        return "pipe fechado pelo leitor";
+    case ECONNRESET:
+        return "conexao encerrada pelo outro lado";
+    case EBADF:
+        return "descritor fechado ou so de leitura";
+    case EINVAL:
+        return "destino que nao aceita escrita";
+    default:
+        return strerror(erro);
+    }
+}
+
+// Writes the line that says why standard output lost bytes to descriptor 2, as one write.
+inline void relataFalha(int erro)
+{
+    char linha[512];
+    int n =
+        snprintf(linha, sizeof linha, "contavoc: nao foi possivel escrever a saida padrao: %s\n",
+                 motivoDaFalha(erro));
+    if (n <= 0)
+        return;
+    size_t tamanho =
+        static_cast<size_t>(n) < sizeof linha ? static_cast<size_t>(n) : sizeof linha - 1;
+    size_t escritos = 0;
+    while (escritos < tamanho) {
+        ssize_t r = write(STDERR_FILENO, linha + escritos, tamanho - escritos);
+        if (r > 0)
+            escritos += static_cast<size_t>(r);
+        else if (r == 0 || errno != EINTR)
+            return; // no channel is left to say even that
+    }
+}
+
+} // namespace consoleInterno
+
+inline bool preparaConsole(Console *console)
+{
+    char *buffers = static_cast<char *>(malloc(TAMANHO_LIDOS + TAMANHO_BUFFER_SAIDA));
+    // Touched whole now: the pages, filled further and further by later reads and writes, would
+    // otherwise join the process one at a time, as if it grew.
+    if (buffers != NULL)
+        memset(buffers, 0, TAMANHO_LIDOS + TAMANHO_BUFFER_SAIDA);
+    console->saida.buffer = buffers == NULL ? NULL : buffers + TAMANHO_LIDOS;
+    console->saida.capacidade = buffers == NULL ? 0 : TAMANHO_BUFFER_SAIDA;
+    console->saida.usados = 0;
+    console->saida.terminal = isatty(STDOUT_FILENO) != 0;
+    console->saida.erro = 0;
+    console->entrada.saida = &console->saida;
+    console->entrada.lidos = buffers;
+    console->entrada.inicio = 0;
+    console->entrada.fim = 0;
+    console->entrada.terminal = isatty(STDIN_FILENO) != 0;
+    console->entrada.acabou = buffers == NULL; // with no room, nothing is ever read
+    console->entrada.porByte = false;
+    console->entrada.fimDaEntrada = false;
+    console->entrada.meioDaLinha = false;
+    return buffers != NULL;
+}
+
+inline void encerraConsole(Console *console, int status)
+{
+    devolveNaoLidos(&console->entrada);
+    fechaSaida(&console->saida);
+    free(console->entrada.lidos); // the start of the one block of both buffers
+    if (console->saida.erro != 0) {
+        consoleInterno::relataFalha(console->saida.erro);
+        status = 1;
+    }
+    exit(status);
+}
 
 #endif

@@ -1,16 +1,37 @@
 #include "falhas.h"
 
-#include <cstdio>
 #include <cstdlib>
+
+// The messages, each with its line feeds, as the dialogue shows them.
+constexpr char SEM_MEMORIA[] = "\n\tErro: memoria insuficiente!\n";
+constexpr char SEM_TEXTO[] = "\nErro.: Texto a ser processado eh nulo\n";
+
+[[noreturn]] void semMemoria(Console *console)
+{
+    escreveTexto(&console->saida, SEM_MEMORIA);
+    encerraConsole(console, 1);
+}
+
+[[noreturn]] void semTexto(Console *console)
+{
+    escreveTexto(&console->saida, SEM_TEXTO);
+    encerraConsole(console, 1);
+}
+
+// Writes texto to descriptor 1, with no buffer of its own, and ends with status 1.
+[[noreturn]] static void terminaDireto(const char *texto)
+{
+    Saida direta = {NULL, 0, 0, false, 0};
+    escreveTexto(&direta, texto);
+    exit(1);
+}
 
 [[noreturn]] void semMemoria(void)
 {
-    printf("\n\tErro: memoria insuficiente!\n");
-    exit(1);
+    terminaDireto(SEM_MEMORIA);
 }
 
 [[noreturn]] void semTexto(void)
 {
-    printf("\nErro.: Texto a ser processado eh nulo\n");
-    exit(1);
+    terminaDireto(SEM_TEXTO);
 }

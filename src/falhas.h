@@ -1,13 +1,22 @@
 // Fatal exits: the failures after which the program cannot go on. Each prints its message on
-// standard output, where the dialogue is, and ends the process with status 1 from wherever it is
-// detected. The loader, a deliverable object of its own, prints its failures itself.
+// standard output, where the dialogue is, and ends the process with status 1 through the console
+// (encerraConsole) from wherever it is detected. The loader, a deliverable object of its own,
+// prints its failures itself.
 #ifndef FALHAS_H
 #define FALHAS_H
 
-// Storage has run out (a node, a key, the listing's prefix or the console's streams).
-[[noreturn]] void semMemoria(void);
+#include "console.h"
+
+// Storage has run out (a node, a key, the listing's prefix or the console's buffers).
+[[noreturn]] void semMemoria(Console *console);
 
 // The scanner was given no text at all.
+[[noreturn]] void semTexto(Console *console);
+
+// Transitional, for the tree and the scanner alone, which are not handed the console: the same
+// messages written straight to descriptor 1, and status 1. Whoever calls into them writes its
+// output out first (esvaziaSaida), so nothing gathered is lost behind the message.
+[[noreturn]] void semMemoria(void);
 [[noreturn]] void semTexto(void);
 
 #endif

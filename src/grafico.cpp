@@ -1,79 +1,80 @@
 #include "grafico.h"
 
-#include "entrada.h"
 #include "palavra.h"
 
 #include <cinttypes>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
-int Menu(int64_t totalElementos, int64_t arquivosInseridos)
+int Menu(Console *console, int64_t totalElementos, int64_t arquivosInseridos)
 {
-    printf("%c[1;7m", ESC);
-    printf("\n\n\n\n\n    -= ARVORE DE BUSCA AVL =-   \n");
-    printf("%c[0m", ESC);
-    printf(" ------------------------------\n");
-    printf(" Total de Elementos: %" PRId64 "\n", totalElementos);
-    printf(" Arquivos Inseridos: %" PRId64 "\n", arquivosInseridos);
-    printf(",------------------------------,\n");
-    printf("| [1] Inserir Arquivo de Dados |\n");
-    printf("| [2] Buscar  Palavra          |\n");
-    printf("| [3] Remover Palavra          |\n");
-    printf("| [4] Limpar estrutura AVL     |\n");
-    printf("| [5] Imprimir Dados           |\n");
-    printf("%c[1;7m", ESC);
-    printf("| [0]         Sair             |\n");
-    printf("\n            >>   <<             ");
-    printf("%c[17D", ESC);
+    Saida *saida = &console->saida;
+    escreveFormato(saida, "%c[1;7m", ESC);
+    escreveFormato(saida, "\n\n\n\n\n    -= ARVORE DE BUSCA AVL =-   \n");
+    escreveFormato(saida, "%c[0m", ESC);
+    escreveFormato(saida, " ------------------------------\n");
+    escreveFormato(saida, " Total de Elementos: %" PRId64 "\n", totalElementos);
+    escreveFormato(saida, " Arquivos Inseridos: %" PRId64 "\n", arquivosInseridos);
+    escreveFormato(saida, ",------------------------------,\n");
+    escreveFormato(saida, "| [1] Inserir Arquivo de Dados |\n");
+    escreveFormato(saida, "| [2] Buscar  Palavra          |\n");
+    escreveFormato(saida, "| [3] Remover Palavra          |\n");
+    escreveFormato(saida, "| [4] Limpar estrutura AVL     |\n");
+    escreveFormato(saida, "| [5] Imprimir Dados           |\n");
+    escreveFormato(saida, "%c[1;7m", ESC);
+    escreveFormato(saida, "| [0]         Sair             |\n");
+    escreveFormato(saida, "\n            >>   <<             ");
+    escreveFormato(saida, "%c[17D", ESC);
 
     int opcao = OPCAO_INVALIDA;
-    ResultadoNumero lido = leNumero(&opcao);
+    ResultadoNumero lido = leNumero(&console->entrada, &opcao);
     if (lido == ResultadoNumero::FIM)
         opcao = 0;
     else if (lido != ResultadoNumero::LIDO)
         opcao = OPCAO_INVALIDA;
 
-    printf("%c[0m", ESC);
-    printf("\n\n\n");
+    escreveFormato(saida, "%c[0m", ESC);
+    escreveFormato(saida, "\n\n\n");
     return opcao;
 }
 
-void atributosNormais(void)
+void atributosNormais(Console *console)
 {
-    printf("%c[0m", ESC);
+    Saida *saida = &console->saida;
+    escreveFormato(saida, "%c[0m", ESC);
 }
 
-void apagaTela(void)
+void apagaTela(Console *console)
 {
-    printf("%c[2J", ESC);
+    Saida *saida = &console->saida;
+    escreveFormato(saida, "%c[2J", ESC);
 }
 
-void Msg(const char *texto)
+void Msg(Console *console, const char *texto)
 {
-    printf("%c[1;7m", ESC);
-    printf("\n\n\t%s\n\n", texto);
-    printf("%c[0m", ESC);
+    Saida *saida = &console->saida;
+    escreveFormato(saida, "%c[1;7m", ESC);
+    escreveFormato(saida, "\n\n\t%s\n\n", texto);
+    escreveFormato(saida, "%c[0m", ESC);
 }
 
-void Erro(const char *texto)
+void Erro(Console *console, const char *texto)
 {
-    printf("%c[31;7m", ESC);
-    printf("\n\n\t\a%s\n\n", texto);
-    printf("%c[0m", ESC);
+    Saida *saida = &console->saida;
+    escreveFormato(saida, "%c[31;7m", ESC);
+    escreveFormato(saida, "\n\n\t\a%s\n\n", texto);
+    escreveFormato(saida, "%c[0m", ESC);
 }
 
-void trataImpressao(int *linhasUsadas, int linhasPorVez)
+void trataImpressao(Console *console, int *linhasUsadas, int linhasPorVez)
 {
     *linhasUsadas += LINHAS_POR_VERBETE;
     if (*linhasUsadas < linhasPorVez)
         return;
-    Msg("Tecle <ENTER> para continuar");
-    // Unbuffering drops what was read ahead of this pause, the reply's line feed above all,
-    // so the pause waits for a key typed now. The console takes this switch and one-byte read
-    // as the pause (console.h says what it relies on).
-    static_cast<void>(setvbuf(stdin, NULL, _IONBF, 0)); // buffered, it would only wait longer
-    static_cast<void>(getchar());                       // the key itself means nothing
+    Msg(console, "Tecle <ENTER> para continuar");
+    // The pause drops the rest of the reply's line, its line feed above all, so it waits for a
+    // key typed now (entrada.h).
+    pausa(&console->entrada);
     *linhasUsadas = LINHAS_POR_VERBETE;
 }
 
@@ -138,6 +139,7 @@ constexpr size_t TAMANHO_LINHA_VERBETE = 2 * static_cast<size_t>(NOS_MAXIMOS_NO_
 // A listing under way: what imprimeAVL was handed, and the one line every entry is assembled in.
 // The walk's frames keep only a pointer to it, so a level of the walk costs a few words of stack.
 struct Listagem {
+    Console *console;                  // where the entries go, and the pauses' keys come from
     char *prefixo;                     // nivel markers, then a zero
     int nivel;                         // markers in prefixo
     int linhasUsadas;                  // lines on the current page
@@ -157,9 +159,10 @@ static void imprimeEntrada(Listagem *listagem, const Verbete *verbete)
     size_t letras = strlen(verbete->termo);
     if (verbete->repeticoes < 0 ||
         2 * marcas + letras + BYTES_DAS_PECAS + DIGITOS_DA_CONTAGEM > sizeof listagem->linha) {
-        printf(INICIO_VERBETE "%s" ROTULO_PALAVRA "%s" FIM_PALAVRA "%s" ROTULO_REPETICOES
-                              "%" PRId64 FIM_REPETICOES,
-               prefixo, verbete->termo, prefixo, verbete->repeticoes);
+        escreveFormato(&listagem->console->saida,
+                       INICIO_VERBETE "%s" ROTULO_PALAVRA "%s" FIM_PALAVRA "%s" ROTULO_REPETICOES
+                                      "%" PRId64 FIM_REPETICOES,
+                       prefixo, verbete->termo, prefixo, verbete->repeticoes);
         return;
     }
     char *fim = copiaPeca(linha, INICIO_VERBETE);
@@ -171,7 +174,7 @@ static void imprimeEntrada(Listagem *listagem, const Verbete *verbete)
     fim = copiaPeca(fim, ROTULO_REPETICOES);
     fim = escreveDecimal(fim, verbete->repeticoes);
     fim = copiaPeca(fim, FIM_REPETICOES);
-    static_cast<void>(fwrite(linha, 1, static_cast<size_t>(fim - linha), stdout));
+    escreveBytes(&listagem->console->saida, linha, static_cast<size_t>(fim - linha));
 }
 
 // The in-order walk of imprimeAVL over the subtree under no: the prefix one marker longer for
@@ -182,7 +185,7 @@ static void listaSubarvore(const NoArvore *no, Listagem *listagem)
         __builtin_prefetch(no->dir); // wanted after the left subtree: on its way meanwhile
         marcaNivel(listagem->prefixo, &listagem->nivel);
         listaSubarvore(no->esq, listagem);
-        trataImpressao(&listagem->linhasUsadas, listagem->linhasPorVez);
+        trataImpressao(listagem->console, &listagem->linhasUsadas, listagem->linhasPorVez);
         imprimeEntrada(listagem, no->verbete);
         marcaNivel(listagem->prefixo, &listagem->nivel);
         listaSubarvore(no->dir, listagem);
@@ -192,9 +195,11 @@ static void listaSubarvore(const NoArvore *no, Listagem *listagem)
         listagem->prefixo[listagem->nivel] = '\0';
 }
 
-void imprimeAVL(const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas, int linhasPorVez)
+void imprimeAVL(Console *console, const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas,
+                int linhasPorVez)
 {
     Listagem listagem;
+    listagem.console = console;
     listagem.prefixo = prefixo;
     listagem.nivel = *nivel;
     listagem.linhasUsadas = *linhasUsadas;

@@ -12,110 +12,117 @@
 
 #include <cinttypes>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
-Verbete leDado(void)
+Verbete leDado(Console *console)
 {
-    printf("\tEntre com a chave: ");
+    escreveTexto(&console->saida, "\tEntre com a chave: ");
     Verbete chave = {NULL, 0};
-    if (leEntrada(&chave.termo, NULL) == ResultadoEntrada::SEM_MEMORIA)
-        semMemoria();
+    if (leEntrada(&console->entrada, &chave.termo, NULL) == ResultadoEntrada::SEM_MEMORIA)
+        semMemoria(console);
     return chave;
 }
 
-int leMaxRows(void)
+int leMaxRows(Console *console)
 {
-    printf("\n\t>> Quantidade de linhas exibidas por vez: ");
+    escreveTexto(&console->saida, "\n\t>> Quantidade de linhas exibidas por vez: ");
     int linhas = 0;
-    ResultadoNumero lido = leNumero(&linhas);
+    ResultadoNumero lido = leNumero(&console->entrada, &linhas);
     if (lido == ResultadoNumero::INVALIDO || lido == ResultadoNumero::FIM)
         linhas = 0;
     return linhas;
 }
 
 // Option 1: loads a file, inserts its words and reports the comparisons and the time they took.
-static void insereArquivo(NoArvore **raiz, int64_t *totalElementos, int64_t *arquivosInseridos,
-                          Cronometro *cronometro, int *comparacoes)
+static void insereArquivo(Console *console, NoArvore **raiz, int64_t *totalElementos,
+                          int64_t *arquivosInseridos, Cronometro *cronometro, int *comparacoes)
 {
     resetTempo(cronometro);
     *comparacoes = 0;
-    char *texto = carregaArquivo();
+    char *texto = carregaArquivo(console);
+    // The tree and the scanner end the process on their own failures, without the console:
+    // nothing gathered may wait behind their message.
+    esvaziaSaida(&console->saida);
     int palavras = processaTexto(texto, raiz, cronometro, comparacoes);
     free(texto);
+    if (palavras < 0) // storage ran out in the tree
+        semMemoria(console);
     *totalElementos += palavras;
     *arquivosInseridos += 1;
-    Msg("Insercao Concluida");
+    Msg(console, "Insercao Concluida");
     double segundos = convert2sec(cronometro);
-    printf("\t>> Numero total de comparacoes: %d\n", *comparacoes);
+    Saida *saida = &console->saida;
+    escreveFormato(saida, "\t>> Numero total de comparacoes: %d\n", *comparacoes);
     if (segundos < 0.001)
-        printf("\t>> Tempo de CPU gasto: %.6fs", segundos);
+        escreveFormato(saida, "\t>> Tempo de CPU gasto: %.6fs", segundos);
     else
-        printf("\t>> Tempo de CPU gasto: %.3fs", segundos);
+        escreveFormato(saida, "\t>> Tempo de CPU gasto: %.3fs", segundos);
 }
 
 // Option 2: looks a key up and shows its repetitions. Ended input finds nothing.
-static void buscaPalavra(NoArvore *raiz)
+static void buscaPalavra(Console *console, NoArvore *raiz)
 {
     if (raiz == NULL) {
-        Erro("Arvore Vazia!");
+        Erro(console, "Arvore Vazia!");
         return;
     }
-    Verbete chave = leDado();
+    Verbete chave = leDado(console);
     Verbete *achado = chave.termo == NULL ? NULL : buscaAVL(raiz, &chave);
     if (achado != NULL) {
-        Msg("Sucesso na busca:");
-        printf("\n\tPalavra: %s\n\tRepeticoes: %" PRId64 "\n", achado->termo, achado->repeticoes);
+        Msg(console, "Sucesso na busca:");
+        escreveFormato(&console->saida, "\n\tPalavra: %s\n\tRepeticoes: %" PRId64 "\n",
+                       achado->termo, achado->repeticoes);
     } else {
-        Erro("Palavra nao encontrada.");
+        Erro(console, "Palavra nao encontrada.");
     }
     free(chave.termo);
 }
 
 // Option 3: removes a key's word with all its occurrences. Ended input removes nothing.
-static void removePalavra(NoArvore **raiz, int64_t *totalElementos)
+static void removePalavra(Console *console, NoArvore **raiz, int64_t *totalElementos)
 {
     if (*raiz == NULL) {
-        Erro("Arvore Vazia!");
+        Erro(console, "Arvore Vazia!");
         return;
     }
-    Verbete chave = leDado();
+    Verbete chave = leDado(console);
     int mudouAltura = 0;
     int64_t removidas = chave.termo == NULL ? 0 : removeAVL(raiz, &chave, &mudouAltura);
     if (removidas > 0) {
-        Msg("Elemento removido com sucesso.");
+        Msg(console, "Elemento removido com sucesso.");
         *totalElementos -= removidas;
     } else {
-        Erro("Elemento nao encontrado!");
+        Erro(console, "Elemento nao encontrado!");
     }
     free(chave.termo);
 }
 
 // Option 4: empties the index and both counters, then erases the display.
-static void limpaArvore(NoArvore **raiz, int64_t *totalElementos, int64_t *arquivosInseridos)
+static void limpaArvore(Console *console, NoArvore **raiz, int64_t *totalElementos,
+                        int64_t *arquivosInseridos)
 {
     desalocaAVL(*raiz);
     criaArvoreAVL(raiz);
     *totalElementos = 0;
     *arquivosInseridos = 0;
-    apagaTela();
+    apagaTela(console);
 }
 
 // Option 5: lists the index in order, a page of the size asked for at a time.
-static void imprimeDados(const NoArvore *raiz)
+static void imprimeDados(Console *console, const NoArvore *raiz)
 {
     if (raiz == NULL) {
-        Erro("Arvore Vazia!");
+        Erro(console, "Arvore Vazia!");
         return;
     }
     int nivel = 0;                                                // markers in prefixo
     int linhasUsadas = 0;                                         // lines on the current page
     char *prefixo = static_cast<char *>(malloc(TAMANHO_PREFIXO)); // no walk to size it
     if (prefixo == NULL)
-        semMemoria();
-    apagaTela();
-    int linhasPorVez = leMaxRows();
-    imprimeAVL(raiz, prefixo, &nivel, &linhasUsadas, linhasPorVez);
+        semMemoria(console);
+    apagaTela(console);
+    int linhasPorVez = leMaxRows(console);
+    imprimeAVL(console, raiz, prefixo, &nivel, &linhasUsadas, linhasPorVez);
     free(prefixo);
 }
 
@@ -131,34 +138,34 @@ int main()
     Cronometro cronometro = {}; // sums the insertion time of one file
     int comparacoes = 0;        // word comparisons of one file's insertions
 
-    Console *console = preparaConsole();
-    if (console == NULL)
-        semMemoria();
-    atributosNormais();
-    apagaTela();
+    Console console; // standard input and output, for every command
+    if (!preparaConsole(&console))
+        semMemoria(&console);
+    atributosNormais(&console);
+    apagaTela(&console);
     for (;;) {
-        switch (Menu(totalElementos, arquivosInseridos)) {
+        switch (Menu(&console, totalElementos, arquivosInseridos)) {
         case 0:
             desalocaAVL(raiz);
-            exit(0);
+            encerraConsole(&console, 0);
         case 1:
-            insereArquivo(&raiz, &totalElementos, &arquivosInseridos, &cronometro, &comparacoes);
+            insereArquivo(&console, &raiz, &totalElementos, &arquivosInseridos, &cronometro,
+                          &comparacoes);
             break;
         case 2:
-            buscaPalavra(raiz);
+            buscaPalavra(&console, raiz);
             break;
         case 3:
-            removePalavra(&raiz, &totalElementos);
+            removePalavra(&console, &raiz, &totalElementos);
             break;
         case 4:
-            limpaArvore(&raiz, &totalElementos, &arquivosInseridos);
+            limpaArvore(&console, &raiz, &totalElementos, &arquivosInseridos);
             break;
         case 5:
-            imprimeDados(raiz);
-            retomaBuffer(console);
+            imprimeDados(&console, raiz);
             break;
         default:
-            Erro("Opcao Invalida!!");
+            Erro(&console, "Opcao Invalida!!");
             break;
         }
     }

@@ -180,9 +180,11 @@ static Lasca *novaLasca(Reserva *reserva, size_t tamanho)
     Lasca *lasca = static_cast<Lasca *>(aligned_alloc(TAMANHO_LASCA, bytes));
     if (lasca == NULL)
         return NULL;
+#ifdef MADV_HUGEPAGE // a hint; small pages serve as well, and where there is none they do
     // The first slab of a tree stays on small pages: a small index should not cost a huge one.
     if (reserva != NULL)
-        madvise(lasca, bytes, MADV_HUGEPAGE); // a hint; small pages serve as well
+        madvise(lasca, bytes, MADV_HUGEPAGE);
+#endif
     char *celulas = reinterpret_cast<char *>(lasca) + CABECALHO; // the slab's first cell
     lasca->fim = reinterpret_cast<char *>(lasca) + bytes;
     lasca->anterior = NULL;

@@ -9,7 +9,7 @@ standard error, which contavoc itself never writes. Every run must then end in o
 - the call was the program's own: exit status 1, and the output is the reference transcript up
   to the prompt (or menu reply) after which that allocation is made, followed by the message of
   that site and nothing else;
-- the call was the C library's own (stdio buffers) and it coped: the reference transcript and
+- the call was the C library's own and it coped: the reference transcript and
   status 0, or else status 1 after a known out-of-memory message, as above.
 
 Anything else (a crash, another status, a message of the wrong site, a lost prefix, output on
@@ -37,8 +37,7 @@ ESPACO = T.latin1(T.ESPACO_INSUFICIENTE)
 
 # Every allocation site of the session and the message that must end the program there.
 SITES = {
-    "console record (at start-up)": MEMORIA,
-    "console stream (fopencookie at start-up)": MEMORIA,
+    "console buffers (at start-up)": MEMORIA,
     "file name": ESPACO,
     "file name growth": ESPACO,
     "loaded text": ESPACO,
@@ -107,9 +106,9 @@ def executa(args, ordem, pasta, valgrind=None):
 def site(funcao, tamanho, modulo, simbolo, antes, binario):
     """Names the allocation site of a failed call from its caller and the output before it."""
     if os.path.realpath(modulo) != os.path.realpath(binario):
-        return "console stream (fopencookie at start-up)" if "fopencookie" in simbolo else None
+        return None
     if antes == "":  # the program's first allocation, before it writes anything
-        return "console record (at start-up)"
+        return "console buffers (at start-up)"
     if antes.endswith(PROMPT_NOME):
         if funcao == "realloc":
             return "file name growth"

@@ -1,5 +1,6 @@
-"""Standard input and output of any kind: input read in large blocks yet consumed a line (after a
-pause an entry) at a time, whatever the pace of its writer; input and output left non-blocking;
+"""Standard input and output of any kind: input read in large blocks yet taken an entry at a
+time, the first pause dropping the rest of the reply's line, whatever the pace of its writer; the
+end of input final; the bytes never taken given back to a file; input and output left non-blocking;
 names with a zero byte; and output that cannot be written (a full device, a closed descriptor, a
 reader that goes away, a write or a close that fails)."""
 
@@ -224,9 +225,11 @@ class Console(T.Dialogo):
         # last entry, as a terminal's would be: what follows is the next program's to read. So
         # also when that line begins in one block of the console's reads and ends in the next,
         # when the file goes on past what the program read, and when that line is longer than
-        # stdio's request (8192 bytes and its line feed; or 9000), whether the program ends by
-        # option 0 or by a fatal error at the name prompt. A long line that a listing's pause
-        # dropped is not dropped again at the end: the file is left after the last entry's line.
+        # a C library's usual input buffer (8192 bytes and its line feed; or 9000), whether the
+        # program ends by option 0 or by a fatal error at the name prompt. A long line that a
+        # listing's pause dropped is not dropped again at the end: the file is left after the
+        # last entry's line. After a pause, input goes a byte at a time: only the white space
+        # that ended the last entry is taken, and the rest of its line is the next program's.
         menu = junta(T.inicio(), T.opcao(0, 0))
         longo = b"".join(b"resto %06d\n" % i for i in range(10000))  # 130,000 bytes
         casos = [
@@ -242,6 +245,9 @@ class Console(T.Dialogo):
             ("a listing paused behind a line of 10,004 bytes",
              b"1 t.txt\n5 3" + b" junk" * 2000 + b"\n\n\n\n0\nresto 1\nresto 2\n",
              junta(CARREGADO, LISTA_PAUSADA, T.opcao(3, 1)), b"resto 1\nresto 2\n", 0),
+            ("after a listing, the last entry's line goes on",
+             b"1 t.txt\n5 3\n\n\n\n0 resto 1\nresto 2\n",
+             junta(CARREGADO, LISTA_PAUSADA, T.opcao(3, 1)), b"resto 1\nresto 2\n", 0),
         ]
         for nome, entrada, esperado, resto, status in casos:
             with self.subTest(nome), tempfile.TemporaryFile(dir=self.pasta) as f:
@@ -255,7 +261,7 @@ class Console(T.Dialogo):
 
     def test_pipe_com_linha_aberta(self):
         # A pipe cannot take back what was read ahead, so the end reads nothing more of it: the
-        # program leaves at once in a line longer than stdio's request whose writer holds it
+        # program leaves at once in a line longer than 8192 bytes whose writer holds it
         # open, whether by option 0 or by a fatal error at the name prompt.
         casos = [
             ("option 0", b"0", junta(T.inicio(), T.opcao(0, 0)), 0),
@@ -390,7 +396,7 @@ class Console(T.Dialogo):
                 self.assertEqual((status, erros), (0, b""))
 
     def test_linha_mais_longa_que_o_buffer(self):
-        # A line longer than stdio's request, than the console's block or than both blocks of
+        # A line longer than 8192 bytes, than the console's block or than both blocks of
         # a pipe's read: junk after the page size is dropped whole by the first pause, and only
         # it: the lines that came with it pass the pauses and the search still runs. A long line
         # that was no page size (a key), or a listing after the one whose pause dropped a long
@@ -433,6 +439,23 @@ class Console(T.Dialogo):
                                     T.PAUSA))
         terminal.silencio(self)
         terminal.envia(b"\n\n\n0\n")
+        status, saida, erros = terminal.termina()
+        T.confere(self, saida, LISTA4_E_SAI)
+        self.assertEqual((status, erros), (0, b""))
+
+    def test_fim_da_entrada_e_definitivo(self):
+        # At a terminal, the end-of-file character typed at a pause ends that wait, and input
+        # stays ended: the later pauses pass at once and the menu leaves as at option 0, with
+        # nothing more typed and nothing more read.
+        self.arquivo("t4.txt", TEXTO4)
+        terminal = self.terminal()
+        terminal.envia(b"1 t4.txt\n")
+        terminal.espera(self, junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME,
+                                    T.relatorio(T.NUMERO), T.menu(4, 1)))
+        terminal.envia(b"5 4\n")
+        terminal.espera(self, junta(T.FIM_MENU, T.abre_listagem(), T.verbete(b"casa", 1, 0),
+                                    T.PAUSA))
+        terminal.envia(T.FIM_DE_ENTRADA)
         status, saida, erros = terminal.termina()
         T.confere(self, saida, LISTA4_E_SAI)
         self.assertEqual((status, erros), (0, b""))
@@ -545,7 +568,7 @@ class Console(T.Dialogo):
     def test_cada_linha_respondida_quando_chega(self):
         # A writer that waits for each answer before it writes on sees each line answered as
         # soon as it has arrived whole, not when more input comes or the writer closes: on a
-        # non-blocking input, and on a page-size line longer than stdio's request, whose first
+        # non-blocking input, and on a page-size line longer than 8192 bytes, whose first
         # page and pause come before the Enter keys are written. Each line is written once the
         # program has shown what comes before it and waits for input.
         self.arquivo("t4.txt", TEXTO4)
@@ -555,7 +578,7 @@ class Console(T.Dialogo):
                 (junta(T.FIM_MENU, T.PEDE_NOME), b"t.txt\n"),
                 (junta(T.relatorio(3), T.menu(3, 1)), b"0\n")],
              junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.relatorio(3), T.opcao(3, 1))),
-            ("a page-size line longer than stdio's request", False, [
+            ("a page-size line longer than 8192 bytes", False, [
                 (junta(T.inicio(), T.menu(0, 0)), b"1 t4.txt\n"),
                 (junta(T.FIM_MENU, T.PEDE_NOME, T.relatorio(T.NUMERO), T.menu(4, 1)),
                  b"5 4 " + b"junk" * 2250 + b"\n"),
@@ -666,11 +689,13 @@ class Console(T.Dialogo):
         entrada = b"1 t.txt\n0\n"
 
         def leitura_do_arquivo(linhas):
-            abertura = re.match(r'openat\(.*"t\.txt".*= (\d+)$', linhas[-2]) if len(
+            abertura = re.match(r'(?:open|openat)\(.*"t\.txt".*= (\d+)$', linhas[-2]) if len(
                 linhas) > 1 else None
             return abertura is not None and linhas[-1].startswith("read(%s," % abertura.group(1))
 
-        leitura = self.ordem_da_chamada(entrada, "read", ["openat"], leitura_do_arquivo)
+        # The C library opens by open or openat (musl's x86-64 open is open): either is
+        # watched, where the machine has it.
+        leitura = self.ordem_da_chamada(entrada, "read", ["?open", "openat"], leitura_do_arquivo)
         tamanho = self.ordem_da_chamada(entrada, "lseek", [],
                                         lambda linhas: ", 0, SEEK_END)" in linhas[-1])
         falha = junta(T.inicio(), T.opcao(0, 0), T.PEDE_NOME, T.falha_abrir(b"t.txt"))

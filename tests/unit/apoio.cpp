@@ -169,3 +169,26 @@ Resultado executa(const std::function<int()> &corpo, const std::string &entrada)
     unlink(nomeRelato.c_str());
     return resultado;
 }
+
+Resultado executaNoConsole(const std::function<int(Console *)> &corpo, const std::string &entrada)
+{
+    return executa(
+        [&corpo] {
+            Console console;
+            if (!preparaConsole(&console))
+                return 100;
+            encerraConsole(&console, corpo(&console));
+        },
+        entrada);
+}
+
+std::string restoDaEntrada(Console *console)
+{
+    std::string resto;
+    for (int c = entradaInterna::proximoByte(&console->entrada); c != entradaInterna::ACABOU;
+         c = entradaInterna::proximoByte(&console->entrada)) {
+        entradaInterna::tomaByte(&console->entrada, c);
+        resto += static_cast<char>(c);
+    }
+    return resto;
+}

@@ -8,6 +8,7 @@
 #include "arvoreAVL.h"
 #include "arvoreDe.h"
 #include "confere.h"
+#include "console.h"
 #include "lotes.h"
 
 #include <cstdint>
@@ -45,6 +46,14 @@ struct Resultado {
 // it wrote and its status; corpo's return value is the status when it does not exit itself. A
 // check made in the child writes what it saw to standard error, for the parent to compare.
 Resultado executa(const std::function<int()> &corpo, const std::string &entrada = "");
+
+// As executa, with corpo handed the console of the child's standard input and output; the child
+// ends through the console (encerraConsole) with corpo's status, so its output is written out.
+Resultado executaNoConsole(const std::function<int(Console *)> &corpo,
+                           const std::string &entrada = "");
+
+// The bytes of standard input not taken yet, taken all: what the next reader would get.
+std::string restoDaEntrada(Console *console);
 
 // A fresh temporary file holding conteudo, under TMPDIR (or /tmp); returns its path.
 std::string arquivoTemporario(const std::string &conteudo);

@@ -34,14 +34,12 @@ std::string diferenca(const char *texto, const std::string &esperado)
 // (nothing when it agrees) and what standard input still held after the load.
 Resultado carrega(const std::string &entrada, const std::string &esperado)
 {
-    return executa(
-        [&esperado] {
-            char *texto = carregaArquivo();
+    return executaNoConsole(
+        [&esperado](Console *console) {
+            char *texto = carregaArquivo(console);
             std::string relato = diferenca(texto, esperado);
             free(texto);
-            relato += "left: ";
-            for (int c = getchar(); c != EOF; c = getchar())
-                relato += static_cast<char>(c);
+            relato += "left: " + restoDaEntrada(console);
             fprintf(stderr, "%s", relato.c_str());
             return 0;
         },
@@ -110,10 +108,10 @@ TEST(Carregador, ArquivoQueEncolheTrazSoOQueFoiLido)
     // the short file then gets: none of them may show through after what arrived.
     std::string antes = arquivoTemporario(std::string(static_cast<size_t>(info.st_size), 'y'));
     std::string esperado(conteudo, n);
-    Resultado r = executa(
-        [&esperado] {
-            free(carregaArquivo());
-            char *texto = carregaArquivo();
+    Resultado r = executaNoConsole(
+        [&esperado](Console *console) {
+            free(carregaArquivo(console));
+            char *texto = carregaArquivo(console);
             fprintf(stderr, "%s", diferenca(texto, esperado).c_str());
             free(texto);
             return 0;

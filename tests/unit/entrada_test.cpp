@@ -1,5 +1,6 @@
-// Prompt input: the token and number readers, what each takes of standard input and what it
-// leaves for the next prompt.
+// Standard input: the token and number readers, what each takes of standard input and what it
+// leaves for the next prompt; what the listing's pause drops and takes; what goes back to a
+// seekable input at the end.
 #include "apoio.h"
 #include "entrada.h"
 
@@ -9,8 +10,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+// The next byte of standard input, taken, as getchar would give it (EOF at the end).
+int proximo(Console *console)
+{
+    int c = entradaInterna::proximoByte(&console->entrada);
+    if (c == entradaInterna::ACABOU)
+        return EOF;
+    entradaInterna::tomaByte(&console->entrada, c);
+    return c;
+}
 
 // What a reading of leEntrada gave: its outcome, the entry and its length where there is one
 // (the length as *tamanho gives it, or "none" when it is asked for with NULL), and the next
@@ -55,15 +68,15 @@ TEST(Entrada, EntradasEResto)
     for (const auto &caso : casos) {
         for (bool comTamanho : {true, false}) {
             SCOPED_TRACE(std::string(caso.nome) + (comTamanho ? "" : ", no length asked"));
-            Resultado r = executa(
-                [comTamanho] {
+            Resultado r = executaNoConsole(
+                [comTamanho](Console *console) {
                     char *entrada = nullptr;
                     size_t tamanho = 12345;
                     ResultadoEntrada resultado =
-                        leEntrada(&entrada, comTamanho ? &tamanho : nullptr);
+                        leEntrada(&console->entrada, &entrada, comTamanho ? &tamanho : nullptr);
                     std::string medido = comTamanho ? std::to_string(tamanho) : "none";
                     std::string relato = entradaLida(resultado, entrada != nullptr ? entrada : "",
-                                                     medido, getchar());
+                                                     medido, proximo(console));
                     free(entrada);
                     fprintf(stderr, "%s", relato.c_str());
                     return 0;
@@ -115,17 +128,127 @@ TEST(Numero, EntradasEResto)
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.entrada);
-        Resultado r = executa(
-            [] {
+        Resultado r = executaNoConsole(
+            [](Console *console) {
                 int valor = 0;
-                ResultadoNumero resultado = leNumero(&valor);
-                fprintf(stderr, "%s", numeroLido(resultado, valor, getchar()).c_str());
+                ResultadoNumero resultado = leNumero(&console->entrada, &valor);
+                fprintf(stderr, "%s", numeroLido(resultado, valor, proximo(console)).c_str());
                 return 0;
             },
             caso.entrada);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.relato, numeroLido(caso.resultado, caso.valor, caso.proximo));
         EXPECT_EQ(r.saida, "");
+    }
+}
+
+// Runs passos on the console's input, one operation a letter: 'n' a number (its value reported),
+// 'e' an entry (its text reported), 'p' a pause; returns the report.
+std::string percorre(Console *console, const std::string &passos)
+{
+    std::string relato;
+    for (char passo : passos) {
+        if (passo == 'n') {
+            int valor = 0;
+            ResultadoNumero lido = leNumero(&console->entrada, &valor);
+            relato += lido == ResultadoNumero::LIDO ? std::to_string(valor) + " " : "? ";
+        } else if (passo == 'e') {
+            char *texto = nullptr;
+            if (leEntrada(&console->entrada, &texto, nullptr) == ResultadoEntrada::LIDA)
+                relato += std::string(texto) + " ";
+            free(texto);
+        } else {
+            pausa(&console->entrada);
+            relato += "| ";
+        }
+    }
+    return relato;
+}
+
+// What the pauses drop and take, seen by what the prompts after them read and what is left.
+TEST(Pausa, OQueDescartaEToma)
+{
+    const std::string longa(200000, 'j'); // beyond any one read
+    struct {
+        const char *nome;
+        std::string entrada;
+        const char *passos;
+        std::string relato; // each step's report, then what is left
+    } casos[] = {
+        {"the first pause drops the rest of the reply's line", "4 junk\nxy\n", "np",
+         "4 | left: y\n"},
+        {"the first pause, the reply ending its line", "4\nxy\n", "np", "4 | left: y\n"},
+        {"a line longer than a read, dropped whole", "4 " + longa + "\nxy", "np", "4 | left: y"},
+        {"no reply before it: nothing dropped", "xy\n", "pp", "| | left: \n"},
+        {"later pauses drop only the white byte after the reply", "4\n\n3 xy\n", "npnpp",
+         "4 | 3 | | left: \n"},
+        {"consecutive pauses, a byte each, line feeds too", "4\nab\n\n", "nppp",
+         "4 | | | left: \n"},
+        {"entries after a pause go on where it stopped", "4\n\n  x \n 2  c \n", "npee",
+         "4 | x 2 left:   c \n"},
+        {"the end of input ends the wait", "4 junk", "npp", "4 | | left: "},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Resultado r = executaNoConsole(
+            [&caso](Console *console) {
+                std::string relato = percorre(console, caso.passos);
+                fprintf(stderr, "%sleft: %s", relato.c_str(), restoDaEntrada(console).c_str());
+                return 0;
+            },
+            caso.entrada);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.relato, caso.relato);
+    }
+}
+
+// What a file on standard input holds after the process that ran passos ended through its
+// console: before a pause the rest of the last entry's line is taken, after one the white byte
+// that ended the last entry; every byte behind goes back, however far the reads went.
+TEST(Devolucao, ArquivoDeixadoOndeParou)
+{
+    const std::string longo(100000, 'r'); // beyond one read
+    const std::string brancos(70000, ' ');
+    struct {
+        const char *nome;
+        std::string entrada;
+        const char *passos;
+        std::string resto;
+    } casos[] = {
+        {"nothing read", "resto\n", "", "resto\n"},
+        {"the reply's line is taken", "4 junk\nresto\n", "n", "resto\n"},
+        {"the reply's line feed is taken", "4\nresto\n", "n", "resto\n"},
+        {"a line beyond the first read", "4" + brancos + "\nresto\n", "n", "resto\n"},
+        {"more than one read behind", "4\n" + longo, "n", longo},
+        {"after a pause, the white byte after the reply", "4\n\n3 resto\n", "npn", "resto\n"},
+        {"after a pause, what it left", "4\nx resto", "np", " resto"},
+        {"the end of input reached", "4 ", "ne", ""},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Resultado r = executaNoConsole(
+            [&caso](Console *console) {
+                // The steps and the end in a child of the child: the file's position, which
+                // they share, then tells what they gave back.
+                pid_t filho = fork();
+                if (filho == 0) {
+                    percorre(console, caso.passos);
+                    encerraConsole(console, 0);
+                }
+                int estado = 0;
+                if (filho < 0 || waitpid(filho, &estado, 0) != filho || estado != 0)
+                    return 2;
+                std::string resto;
+                char bloco[4096];
+                ssize_t n;
+                while ((n = read(STDIN_FILENO, bloco, sizeof bloco)) > 0)
+                    resto.append(bloco, static_cast<size_t>(n));
+                fprintf(stderr, "%s", resto.c_str());
+                return 0;
+            },
+            caso.entrada);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.relato, caso.resto);
     }
 }
 

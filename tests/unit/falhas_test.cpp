@@ -8,22 +8,37 @@ namespace {
 
 TEST(Falhas, MensagemEStatus1)
 {
+    // Each after output still gathered, which comes first; the transitional forms without the
+    // console after output already written out.
     struct {
         const char *nome;
-        void (*saida)(void);
+        void (*saida)(Console *);
         const char *mensagem;
     } casos[] = {
         {"semMemoria", semMemoria, "\n\tErro: memoria insuficiente!\n"},
         {"semTexto", semTexto, "\nErro.: Texto a ser processado eh nulo\n"},
+        {"semMemoria without the console",
+         [](Console *console) {
+             esvaziaSaida(&console->saida);
+             semMemoria();
+         },
+         "\n\tErro: memoria insuficiente!\n"},
+        {"semTexto without the console",
+         [](Console *console) {
+             esvaziaSaida(&console->saida);
+             semTexto();
+         },
+         "\nErro.: Texto a ser processado eh nulo\n"},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        Resultado r = executa([&caso] {
-            caso.saida();
+        Resultado r = executaNoConsole([&caso](Console *console) {
+            escreveTexto(&console->saida, "antes");
+            caso.saida(console);
             return 0;
         });
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.saida, caso.mensagem);
+        EXPECT_EQ(r.saida, std::string("antes") + caso.mensagem);
         EXPECT_EQ(r.relato, "");
     }
 }

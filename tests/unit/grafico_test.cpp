@@ -20,7 +20,7 @@ namespace {
 TEST(Banners, BytesExatos)
 {
     struct {
-        void (*banner)(const char *);
+        void (*banner)(Console *, const char *);
         const char *texto;
         const char *bytes;
     } casos[] = {
@@ -31,8 +31,8 @@ TEST(Banners, BytesExatos)
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.texto);
-        Resultado r = executa([&caso] {
-            caso.banner(caso.texto);
+        Resultado r = executaNoConsole([&caso](Console *console) {
+            caso.banner(console, caso.texto);
             return 0;
         });
         EXPECT_EQ(r.saida, caso.bytes);
@@ -58,9 +58,9 @@ TEST(Menu, TotalLargoComoEh)
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.total);
-        Resultado r = executa(
-            [&caso] {
-                fprintf(stderr, "option %d", Menu(caso.total, caso.arquivos));
+        Resultado r = executaNoConsole(
+            [&caso](Console *console) {
+                fprintf(stderr, "option %d", Menu(console, caso.total, caso.arquivos));
                 return 0;
             },
             "3\n");
@@ -78,12 +78,12 @@ const std::string PAUSA = "\x1b[1;7m\n\n\tTecle <ENTER> para continuar\n\n\x1b[0
 // Lists the tree with linhasPorVez and standard input "entrada"; returns what was written.
 std::string lista(NoArvore *raiz, int linhasPorVez, const std::string &entrada = "")
 {
-    Resultado r = executa(
-        [raiz, linhasPorVez] {
+    Resultado r = executaNoConsole(
+        [raiz, linhasPorVez](Console *console) {
             char *prefixo = static_cast<char *>(malloc(static_cast<size_t>(alturaAVL(raiz)) + 1));
             int nivel = 0;
             int linhasUsadas = 0;
-            imprimeAVL(raiz, prefixo, &nivel, &linhasUsadas, linhasPorVez);
+            imprimeAVL(console, raiz, prefixo, &nivel, &linhasUsadas, linhasPorVez);
             free(prefixo);
             fprintf(stderr, "nivel %d", nivel);
             return 0;
@@ -284,11 +284,11 @@ TEST(Listagem, EntradasFundas)
         std::string palavra = caso.funda; // the deepest record's text
         Cadeia cadeia = cadeiaDe(nos);
         cadeia.registros[nos - 1] = Verbete{palavra.data(), caso.repeticoes};
-        Resultado r = executa([&cadeia] {
+        Resultado r = executaNoConsole([&cadeia](Console *console) {
             std::vector<char> prefixo(TAMANHO_PREFIXO + 1, '#'); // one guard byte behind it
             int nivel = 0;
             int linhasUsadas = 0;
-            imprimeAVL(cadeia.nos.data(), prefixo.data(), &nivel, &linhasUsadas, 1000);
+            imprimeAVL(console, cadeia.nos.data(), prefixo.data(), &nivel, &linhasUsadas, 1000);
             fprintf(stderr, "nivel %d, the byte past the prefix %s", nivel,
                     prefixo[TAMANHO_PREFIXO] == '#' ? "untouched" : "written");
             return 0;
@@ -310,14 +310,21 @@ TEST(Listagem, EntradasFundas)
     }
 }
 
-// Lists the chain at raiz (a NoArvore), 1000 lines a page; says on standard error what the prefix's
-// length came back as.
-void *listaCadeia(void *raiz)
+// A chain to list, and the console it goes to.
+struct ListagemDaCadeia {
+    Console *console;
+    NoArvore *raiz;
+};
+
+// Lists the chain of a ListagemDaCadeia, 1000 lines a page; says on standard error what the
+// prefix's length came back as.
+void *listaCadeia(void *listagem)
 {
+    ListagemDaCadeia *cadeia = static_cast<ListagemDaCadeia *>(listagem);
     std::vector<char> prefixo(TAMANHO_PREFIXO);
     int nivel = 0;
     int linhasUsadas = 0;
-    imprimeAVL(static_cast<NoArvore *>(raiz), prefixo.data(), &nivel, &linhasUsadas, 1000);
+    imprimeAVL(cadeia->console, cadeia->raiz, prefixo.data(), &nivel, &linhasUsadas, 1000);
     fprintf(stderr, "nivel %d", nivel);
     return nullptr;
 }
@@ -330,7 +337,7 @@ void *listaCadeia(void *raiz)
 TEST(Listagem, CaminhoMaisLongoEmPilhaPequena)
 {
     Cadeia cadeia = cadeiaDe(static_cast<size_t>(NOS_MAXIMOS_NO_CAMINHO) + 1);
-    Resultado r = executa([&cadeia] {
+    Resultado r = executaNoConsole([&cadeia](Console *console) {
 #if defined(__s390x__)
         constexpr size_t PORCAO_DO_CHAMADO = 160; // the callee's register save area
 #else
@@ -342,8 +349,9 @@ TEST(Listagem, CaminhoMaisLongoEmPilhaPequena)
         if (pthread_attr_init(&atributos) != 0)
             return 2;
         pthread_t fio;
+        ListagemDaCadeia listagem = {console, cadeia.nos.data()};
         bool comecou = pthread_attr_setstacksize(&atributos, pilha) == 0 &&
-                       pthread_create(&fio, &atributos, listaCadeia, cadeia.nos.data()) == 0;
+                       pthread_create(&fio, &atributos, listaCadeia, &listagem) == 0;
         static_cast<void>(pthread_attr_destroy(&atributos));
         return comecou && pthread_join(fio, nullptr) == 0 ? 0 : 2;
     });
@@ -356,14 +364,13 @@ TEST(Listagem, PausaConsomeUmCaractere)
 {
     // Three pauses; "x\n" satisfies the first two, the third takes "y"; "z\n" is left.
     NoArvore *raiz = arvoreDe({"b", "a", "c"});
-    Resultado r = executa(
-        [raiz] {
+    Resultado r = executaNoConsole(
+        [raiz](Console *console) {
             char prefixo[8];
             int nivel = 0;
             int linhasUsadas = 0;
-            imprimeAVL(raiz, prefixo, &nivel, &linhasUsadas, 3);
-            char resto[8] = {};
-            fprintf(stderr, "left: %s", fgets(resto, sizeof resto, stdin) != nullptr ? resto : "");
+            imprimeAVL(console, raiz, prefixo, &nivel, &linhasUsadas, 3);
+            fprintf(stderr, "left: %s", restoDaEntrada(console).c_str());
             return 0;
         },
         "x\nyz\n");

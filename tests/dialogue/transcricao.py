@@ -730,7 +730,7 @@ def comunica(processo, entrada=None, prazo=ESPERA):
     except ProcessLookupError:
         pass
     saida, _ = processo.communicate()
-    raise Falha("%s: %s; the output ends with %r" % (
+    raise Falha("%s: no end: %s; the output ends with %r" % (
         " ".join(map(str, processo.args)), prazo.motivo(), (saida or b"")[-80:]))
 
 

@@ -676,6 +676,7 @@ class _Execucao:
     def parou(self, etapa):
         """Kills the program, which has stopped making progress in etapa, and fails the run."""
         self.mata()
+        self._fecha(0.5)
         raise Falha("%s: %s; the output ends with %r"
                     % (etapa, self.prazo.motivo(), bytes(self.saida[-80:])))
 
@@ -691,11 +692,7 @@ class _Execucao:
                     break
         if status is None:
             self.mata()
-        parado = status is None or self.excesso
-        for leitor, fluxo in zip(self.leitores, (self.processo.stdout, self.processo.stderr)):
-            leitor.join(0.5 if parado else ESPERA)  # a child of its own may hold it open
-            if not leitor.is_alive():
-                fluxo.close()
+        self._fecha(0.5 if status is None or self.excesso else ESPERA)
         if status is None:
             raise Falha("no end: %s; the output ends with %r"
                         % (self.prazo.motivo(), bytes(self.saida[-80:])))
@@ -703,6 +700,14 @@ class _Execucao:
             raise Falha("went on writing past %d bytes; the output ends with %r"
                         % (self.limite, bytes(self.saida[-80:])))
         return status, bytes(self.saida), bytes(self.erros)
+
+    def _fecha(self, espera):
+        """Waits up to espera seconds for each stream's reader, closing the streams they
+        finished (a child of the program's own may hold one open)."""
+        for leitor, fluxo in zip(self.leitores, (self.processo.stdout, self.processo.stderr)):
+            leitor.join(espera)
+            if not leitor.is_alive():
+                fluxo.close()
 
     def mata(self):
         if self.ativo():

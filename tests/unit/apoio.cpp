@@ -163,9 +163,8 @@ static off_t tamanhoDe(const std::string &nome)
 // show it, so that only the bound on the whole applies there.
 static bool emExecucao(pid_t processo)
 {
-    char caminho[64];
-    snprintf(caminho, sizeof caminho, "/proc/%d/stat", static_cast<int>(processo));
-    FILE *f = fopen(caminho, "r");
+    std::string caminho = "/proc/" + std::to_string(processo) + "/stat";
+    FILE *f = fopen(caminho.c_str(), "r");
     if (f == nullptr)
         return true;
     char linha[1024];

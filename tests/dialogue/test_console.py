@@ -603,8 +603,8 @@ class Console(T.Dialogo):
         """Runs one session under strace with its options, standard input read from a file (so
         the program's calls are the same from run to run); returns (status, stdout bytes,
         stderr bytes). A run that stops making progress is killed with its tracee, which would
-        otherwise run on untraced. contadores_aparte: a coverage build writes the run's counters in a
-        folder of the case's own, which joins the build's afterwards (guarda_contadores;
+        otherwise run on untraced. contadores_aparte: a coverage build writes the run's counters
+        in a folder of the case's own, which joins the build's afterwards (guarda_contadores;
         elsewhere nothing reads the variables)."""
         ambiente = sem_vazamentos_sob_ptrace()
         contadores = os.path.join(self.pasta, "contadores")

@@ -4,9 +4,10 @@ and the screen is read back cell by cell, attributes included, with the cursor p
 Every session has its own tmux server, its socket in a private folder: the server is killed and
 the folder removed at the end whatever happens.
 Waits poll the screen and the process (it must be blocked reading its standard input) for as
-long as the program makes progress (transcricao.Prazo); nothing relies on fixed sleeps. The level marker byte 0xBB is no valid UTF-8 on its
-own and tmux, a UTF-8 terminal, drops it; run under luit, which takes the program's output as
-ISO 8859-1, it shows as "»", and one case checks the listing's prefixes that way.
+long as the program makes progress (transcricao.Prazo); nothing relies on fixed sleeps. The
+level marker byte 0xBB is no valid UTF-8 on its own and tmux, a UTF-8 terminal, drops it; run
+under luit, which takes the program's output as ISO 8859-1, it shows as "»", and one case
+checks the listing's prefixes that way.
 """
 
 import os

@@ -28,12 +28,15 @@ PROGRAMAS = {
     # Takes its input a byte at a time, a fifth of PARADO apart, then writes how many it took.
     "reads slowly": "#!%s\nimport os, time\nn = 0\nwhile os.read(0, 1):\n    n += 1\n"
                     "    time.sleep(%g)\nprint(n)\n" % (sys.executable, PARADO / 5),
-    # Computes for LENTO seconds without reading or writing, then ends.
-    "computes": "#!%s\nimport sys, time\nsys.stdin.buffer.read(1)\nfim = time.monotonic() + %g\n"
-                "while time.monotonic() < fim:\n    pass\n" % (sys.executable, LENTO),
+    # Computes for LENTO seconds without reading or writing, then reads all its input and writes
+    # how many bytes it took.
+    "computes": "#!%s\nimport sys, time\nfim = time.monotonic() + %g\n"
+                "while time.monotonic() < fim:\n    pass\nprint(len(sys.stdin.buffer.read()))\n"
+                % (sys.executable, LENTO),
 }
 
 ENTRADA = b"0\n" * int(3 * LENTO)  # bytes enough for the slow reader to go on past LENTO
+GRANDE = b"0\n" * (1 << 17)  # more than a pipe holds: written while the program runs
 
 
 def roda_pipe(modo, corte):
@@ -44,8 +47,16 @@ def roda_pipe(modo, corte):
 RUNNERS = [roda_pipe("pipe, %s" % modo, corte) for modo, corte in T.ALIMENTACOES] + [
     ("file", lambda programa, pasta: T.canal_arquivo(programa, ENTRADA, pasta, prazo=PARADO)),
     ("pty", lambda programa, pasta: T.canal_pty(programa, ENTRADA, pasta, prazo=PARADO)),
-    ("roda", lambda programa, pasta: T.roda([programa], ENTRADA, PARADO, cwd=pasta)[:3]),
+    ("roda", lambda programa, pasta: campos(T.roda([programa], ENTRADA, PARADO, cwd=pasta))),
+    ("roda, a large input",
+     lambda programa, pasta: campos(T.roda([programa], GRANDE, PARADO, cwd=pasta))),
 ]
+ENTRADAS = {"roda, a large input": GRANDE}  # the input of each runner, where not ENTRADA
+
+
+def campos(feito):
+    """(status, output, error output) of a finished run, as the channels give them."""
+    return feito.returncode, feito.stdout, feito.stderr
 
 
 class Prazos(unittest.TestCase):
@@ -93,18 +104,19 @@ class Prazos(unittest.TestCase):
 
     def test_lento_chega_ao_fim(self):
         # A program that works for longer than the seconds without progress, slowly, is waited
-        # for: writing, reading a byte or a line at a time (every byte reaches it: the input is
-        # not cut short), or computing with no input or output.
+        # for: writing, reading a byte or a line at a time, or computing with no input or
+        # output; every byte of its input reaches it, none is cut short.
         casos = [("writes slowly", "pipe, whole"), ("writes slowly", "pty"),
-                 ("reads slowly", "pipe, a byte at a time"),
-                 ("reads slowly", "pipe, a line at a time"), ("computes", "file")]
+                 ("writes slowly", "roda"), ("reads slowly", "pipe, a byte at a time"),
+                 ("reads slowly", "pipe, a line at a time"), ("computes", "file"),
+                 ("computes", "roda, a large input")]
         for (programa, nome), segundos, resultado in self.em_paralelo(casos):
             with self.subTest(programa=programa, runner=nome):
                 self.assertNotIsInstance(resultado, T.Falha)
                 self.assertEqual(resultado[0], 0)
                 self.assertGreater(segundos, LENTO)
-                if programa == "reads slowly":
-                    self.assertEqual(resultado[1], b"%d\n" % len(ENTRADA))
+                if programa != "writes slowly":
+                    self.assertEqual(resultado[1], b"%d\n" % len(ENTRADAS.get(nome, ENTRADA)))
 
 
 if __name__ == "__main__":

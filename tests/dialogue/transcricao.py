@@ -717,26 +717,67 @@ class _Execucao:
 
 def comunica(processo, entrada=None, prazo=ESPERA):
     """Popen.communicate, waiting while the process progresses (prazo: a Prazo, or seconds
-    without progress) instead of for a fixed time. One that stops is killed, with its process
-    group if it leads one, and fails the run."""
+    without progress) instead of for a fixed time: entrada is written to its standard input,
+    which is then closed, and its output and error streams are gathered, each byte that arrives
+    being progress. One that stops is killed, with its process group if it leads one, and fails
+    the run. (Popen.communicate itself cannot go on writing its input after a timeout.)"""
     prazo = como_prazo(prazo, processo.pid)
-    while True:
+    juntados = {}
+
+    def junta(fluxo):
+        while bloco := fluxo.read1(1 << 16):
+            juntados[fluxo].append(bloco)
+            prazo.avanca()
+
+    def escreve():
         try:
-            return processo.communicate(entrada, timeout=max(prazo.restante(), 0.01))
-        except subprocess.TimeoutExpired:
-            entrada = None  # what is left of it is still being written
-            if prazo.passou():
-                break
-    try:
-        if os.getpgid(processo.pid) == processo.pid:
-            os.killpg(processo.pid, signal.SIGKILL)
-        else:
-            processo.kill()
-    except ProcessLookupError:
-        pass
-    saida, _ = processo.communicate()
-    raise Falha("%s: no end: %s; the output ends with %r" % (
-        " ".join(map(str, processo.args)), prazo.motivo(), (saida or b"")[-80:]))
+            if entrada:
+                processo.stdin.write(entrada)
+            processo.stdin.close()
+        except (BrokenPipeError, ValueError):  # it ended before reading all
+            pass
+
+    linhas = []
+    for fluxo in (processo.stdout, processo.stderr):
+        if fluxo is not None:
+            juntados[fluxo] = []
+            linhas.append(threading.Thread(target=junta, args=(fluxo,), daemon=True))
+    if processo.stdin is not None:
+        linhas.append(threading.Thread(target=escreve, daemon=True))
+    for linha in linhas:
+        linha.start()
+    while processo.poll() is None or any(linha.is_alive() for linha in linhas):
+        if prazo.passou():
+            break
+        if processo.poll() is None:
+            try:
+                processo.wait(timeout=prazo.restante())
+            except subprocess.TimeoutExpired:
+                pass
+        else:  # ended; a child of its own may still hold its output open
+            for linha in linhas:
+                linha.join(prazo.restante())
+    parado = processo.poll() is None
+    if parado:
+        try:
+            if os.getpgid(processo.pid) == processo.pid:
+                os.killpg(processo.pid, signal.SIGKILL)
+            else:
+                processo.kill()
+        except ProcessLookupError:
+            pass
+        processo.wait()
+    for linha in linhas:
+        linha.join(0.5)
+    saida, erros = (None if f is None else b"".join(juntados[f])
+                    for f in (processo.stdout, processo.stderr))
+    for fluxo in (processo.stdout, processo.stderr):
+        if fluxo is not None and not any(linha.is_alive() for linha in linhas):
+            fluxo.close()
+    if parado or any(linha.is_alive() for linha in linhas):
+        raise Falha("%s: no end: %s; the output ends with %r" % (
+            " ".join(map(str, processo.args)), prazo.motivo(), (saida or b"")[-80:]))
+    return saida, erros
 
 
 def roda(argumentos, entrada=None, prazo=ESPERA, **opcoes):

@@ -737,12 +737,12 @@ def comunica(processo, entrada=None, prazo=ESPERA):
         except (BrokenPipeError, ValueError):  # it ended before reading all
             pass
 
+    abertos = [f for f in (processo.stdout, processo.stderr) if f is not None and not f.closed]
     linhas = []
-    for fluxo in (processo.stdout, processo.stderr):
-        if fluxo is not None:
-            juntados[fluxo] = []
-            linhas.append(threading.Thread(target=junta, args=(fluxo,), daemon=True))
-    if processo.stdin is not None:
+    for fluxo in abertos:
+        juntados[fluxo] = []
+        linhas.append(threading.Thread(target=junta, args=(fluxo,), daemon=True))
+    if processo.stdin is not None and not processo.stdin.closed:
         linhas.append(threading.Thread(target=escreve, daemon=True))
     for linha in linhas:
         linha.start()
@@ -769,10 +769,10 @@ def comunica(processo, entrada=None, prazo=ESPERA):
         processo.wait()
     for linha in linhas:
         linha.join(0.5)
-    saida, erros = (None if f is None else b"".join(juntados[f])
+    saida, erros = (b"".join(juntados[f]) if f in juntados else None
                     for f in (processo.stdout, processo.stderr))
-    for fluxo in (processo.stdout, processo.stderr):
-        if fluxo is not None and not any(linha.is_alive() for linha in linhas):
+    if not any(linha.is_alive() for linha in linhas):
+        for fluxo in abertos:
             fluxo.close()
     if parado or any(linha.is_alive() for linha in linhas):
         raise Falha("%s: no end: %s; the output ends with %r" % (

@@ -54,7 +54,8 @@ RAPIDO_TEXTO, RAPIDO_BYTES, RAPIDO_RODADAS = "zipf-1e4", 262144, 2  # --quick's 
 
 # The family: name -> (label, how its files are made). ("zipf", V, seeds) are Zipf texts over a
 # vocabulary of V words, one per seed; ("aleatorio",) is the text of uniform random words;
-# ("prosa", n) is the user's prose loaded n times.
+# ("prosa", n) is the user's prose loaded n times, its label naming the file ({prosa}), so that
+# the rows of two proses (the Bible's, the mixed one) tell themselves apart.
 TEXTS = {
     "zipf-1e4": ("Zipf, vocabulary 10^4", ("zipf", 10000, [1])),
     "zipf-3e4": ("Zipf, vocabulary 3·10^4", ("zipf", 30000, [1])),
@@ -62,8 +63,8 @@ TEXTS = {
     "zipf-3e5": ("Zipf, vocabulary 3·10^5", ("zipf", 300000, [1])),
     "zipf-1e6": ("Zipf, vocabulary 10^6", ("zipf", 1000000, [1])),
     "random": ("uniform random words", ("aleatorio",)),
-    "prose": ("prose", ("prosa", 1)),
-    "prose-x10": ("session: the prose loaded 10 times", ("prosa", 10)),
+    "prose": ("prose {prosa}", ("prosa", 1)),
+    "prose-x10": ("session: the prose {prosa} loaded 10 times", ("prosa", 10)),
     "zipf-x10": ("session: 10 Zipf texts, vocabulary 10^5",
                  ("zipf", VOCABULARIO_SESSAO, list(range(1, 11)))),
 }
@@ -267,6 +268,8 @@ def main():
     print("|---" * 19 + "|")
     for nome in escolhidos:
         rotulo, receita = TEXTS[nome]
+        if receita[0] == "prosa":
+            rotulo = rotulo.format(prosa=os.path.basename(prosa))
         lista = contendores(pasta, nome, arquivos(pasta, receita, prosa, tamanho))
         distintas, palavras = confere(lista)
         tempos, rss = mede(pasta, lista, opcoes.runs, opcoes.cpu)

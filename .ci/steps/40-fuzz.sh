@@ -22,7 +22,9 @@ for alvo in "${alvos[@]}"; do
   artefatos=$construcao/artefatos/$alvo
   rm -rf "$artefatos" && mkdir -p "$artefatos" "$trabalho/$alvo"
   cp fuzz/corpus/"$alvo"/* "$trabalho/$alvo"/
-  "$construcao"/fuzz/fuzz_"$alvo" -max_total_time="$segundos" -max_len=65536 -timeout=10 \
+  # -timeout: the seconds one input may take before it counts as a hang; an input of the target
+  # takes milliseconds, and a host busy many times over must not turn it into a finding.
+  "$construcao"/fuzz/fuzz_"$alvo" -max_total_time="$segundos" -max_len=65536 -timeout=120 \
     -print_final_stats=1 -artifact_prefix="$artefatos/" \
     "$trabalho/$alvo" fuzz/regressions/"$alvo" >"$trabalho/$alvo.log" 2>&1 &
   processo[$alvo]=$!

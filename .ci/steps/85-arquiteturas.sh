@@ -61,6 +61,10 @@ export CMAKE_BUILD_PARALLEL_LEVEL=$(((total_build + n - 1) / n))
 export CTEST_PARALLEL_LEVEL=$(((total_ctest + n - 1) / n))
 export CONTAVOC_DIALOGO_FORA="${fora_dialogo[*]}"
 excluidas="^($(IFS='|'; echo "${fora[*]//./\\.}"))\$"
+# A test whose program stops fails in its own waits, which follow the program's progress and so
+# hold on a host busy many times over; CTest's limit on a whole test only guards against what
+# those waits cannot see, far above what an emulated suite takes on a busy host.
+limite=7200
 
 constroi_e_testa() { # <arch>: configures, builds and tests build-<arch>; its log there
   local arq=$1 construcao=build-$1
@@ -70,7 +74,7 @@ constroi_e_testa() { # <arch>: configures, builds and tests build-<arch>; its lo
     -DCMAKE_BUILD_TYPE=Release \
     -DCONTAVOC_TESTS=ON -DCONTAVOC_WERROR=ON "${extra[@]}" &&
     cmake --build "$construcao" &&
-    (cd "$construcao" && ctest --output-on-failure --timeout 600 -E "$excluidas")
+    (cd "$construcao" && ctest --output-on-failure --timeout "$limite" -E "$excluidas")
 }
 
 inicio=$(date +%s)

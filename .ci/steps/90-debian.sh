@@ -36,21 +36,20 @@ elapsed() { echo "$(($(date +%s) - start))s"; }
 readme_line() { # <pattern>: the first indented README line matching pattern, unindented
   grep -E "^    $1" README.md | head -n 1 | sed 's/^    //'
 }
-build_packages=$(readme_line 'apt-get update && apt-get install g\+\+ cmake make$')
-# The test packages, then luit where there is none: one pair of lines for every release.
-test_packages=$(readme_line 'apt-get update && apt-get install g\+\+ cmake make .*valgrind$')
-test_luit=$(readme_line 'command -v luit \|\| apt-get install .*')
+build_packages=$(readme_line 'apt-get update && apt-get install -y g\+\+ cmake make$')
+# The test packages, then luit where there is none: one line for every release.
+test_packages=$(readme_line 'apt-get update && apt-get install -y g\+\+ cmake make .*valgrind && \{ command -v luit \|\| apt-get install .*; \}$')
 first_command=$(readme_line 'cmake -S \. -B build && .*contavoc$')
 test_command=$(readme_line 'cmake -S \. -B build -DCONTAVOC_TESTS=ON .*ctest')
-for what in build_packages test_packages test_luit first_command test_command; do
+for what in build_packages test_packages first_command test_command; do
   [ -n "${!what}" ] || fail "README.md: no line for $what"
 done
-[ "$build_packages" = "apt-get update && apt-get install g++ cmake make" ] ||
+[ "$build_packages" = "apt-get update && apt-get install -y g++ cmake make" ] ||
   fail "README.md's build packages are '$build_packages', not what the roots are made with"
-# The README's test package lines, run as a reader runs them in a root shell, but with apt-get
+# The README's test package line, run as a reader runs it in a root shell, but with apt-get
 # asking nothing and saying little, by a configuration file that apt_quiet writes in the root.
 apt_conf=/tmp/contavoc-apt.conf
-test_lines="export APT_CONFIG=$apt_conf && $test_packages && { $test_luit; }"
+test_lines="export APT_CONFIG=$apt_conf && $test_packages"
 apt_quiet() { # <root> [download-only]: writes the configuration; download-only: installs fetch
   {
     echo 'APT::Get::Assume-Yes "true"; quiet "2";'

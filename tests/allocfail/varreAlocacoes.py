@@ -24,7 +24,6 @@ import argparse
 import concurrent.futures
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
@@ -92,9 +91,9 @@ def executa(args, ordem, pasta, valgrind=None):
                    "--leak-check=full", "--show-leak-kinds=definite,indirect",
                    "--errors-for-leak-kinds=definite,indirect",
                    "--log-file=" + registro] + comando
-    proc = subprocess.run(comando, input=SESSAO.encode(), cwd=pasta, env=env,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          timeout=300 if valgrind else 30)
+    # Waited for while it progresses (valgrind is slow, the more so on a busy host); a run
+    # that stops fails the sweep.
+    proc = T.roda(comando, SESSAO.encode(), cwd=pasta, env=env)
     log = ""
     if registro and os.path.exists(registro):
         with open(registro, encoding="latin-1") as f:

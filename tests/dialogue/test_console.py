@@ -64,7 +64,7 @@ def rastreado(processo, ate):
     runs the program; None if it does not before the deadline."""
     filhos = "/proc/%d/task/%d/children" % (processo.pid, processo.pid)
     comando = [a.encode() for a in T.comando(T.PROGRAMA)]
-    while processo.poll() is None and time.monotonic() < ate:
+    while processo.poll() is None and not ate.passou():
         try:
             with open(filhos) as f:
                 for filho in f.read().split():
@@ -191,7 +191,7 @@ class Console(T.Dialogo):
         processo = subprocess.Popen(T.comando(T.PROGRAMA), stdin=leitura, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, cwd=self.pasta)
         os.close(leitura)
-        ate = time.monotonic() + T.ESPERA
+        ate = T.Prazo(pid=processo.pid)
         try:
             for linha in linhas:
                 T.espera_vez(processo, escrita, ate)
@@ -201,7 +201,7 @@ class Console(T.Dialogo):
             pass
         finally:
             os.close(escrita)
-        saida, erros = processo.communicate(timeout=T.ESPERA)
+        saida, erros = T.comunica(processo)
         T.confere(self, saida, esperado)
         self.assertEqual(processo.returncode, 0)
         self.assertEqual(erros, b"")
@@ -253,9 +253,8 @@ class Console(T.Dialogo):
             with self.subTest(nome), tempfile.TemporaryFile(dir=self.pasta) as f:
                 f.write(entrada)
                 f.seek(0)
-                r = subprocess.run(["sh", "-c", '"$@"; echo "$?---"; cat', "sh",
-                                    *T.comando(T.PROGRAMA)], stdin=f, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE, cwd=self.pasta, timeout=T.ESPERA)
+                r = T.roda(["sh", "-c", '"$@"; echo "$?---"; cat', "sh", *T.comando(T.PROGRAMA)],
+                           stdin=f, cwd=self.pasta)
                 T.confere(self, r.stdout, junta(esperado, b"%d---\n" % status + resto))
                 self.assertEqual((r.returncode, r.stderr), (0, b""))
 
@@ -279,8 +278,8 @@ class Console(T.Dialogo):
                     os.close(leitura)
                     leitura = None
                     # Until it ends, or is seen waiting for input: it has all there is to read.
-                    ate = time.monotonic() + T.ESPERA
-                    while (processo.poll() is None and time.monotonic() < ate
+                    ate = T.Prazo(pid=processo.pid)
+                    while (processo.poll() is None and not ate.passou()
                            and not T.aguarda_entrada(processo.pid)):
                         time.sleep(0.001)
                     saiu = processo.poll() is not None
@@ -288,7 +287,7 @@ class Console(T.Dialogo):
                     os.close(escrita)  # the line's end: one that waited for it leaves now
                     if leitura is not None:
                         os.close(leitura)
-                saida, erros = processo.communicate(timeout=T.ESPERA)
+                saida, erros = T.comunica(processo)
                 self.assertTrue(saiu, "the program waited for the rest of the line")
                 T.confere(self, saida, esperado)
                 self.assertEqual((processo.returncode, erros), (status, b""))
@@ -312,10 +311,9 @@ class Console(T.Dialogo):
             with self.subTest(nome):
                 fd = abre()
                 try:
-                    r = subprocess.run(
+                    r = T.roda(
                         T.comando(T.PROGRAMA), stdin=subprocess.DEVNULL if fd is None else fd,
-                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=self.pasta,
-                        timeout=T.ESPERA, preexec_fn=(lambda: os.close(0)) if fd is None else None)
+                        cwd=self.pasta, preexec_fn=(lambda: os.close(0)) if fd is None else None)
                 finally:
                     if fd is not None:
                         os.close(fd)
@@ -326,10 +324,9 @@ class Console(T.Dialogo):
         """Runs one session with standard output given by saida (a descriptor, or None for a
         closed one); returns (status, error output)."""
         fechada = saida is None
-        r = subprocess.run(T.comando(T.PROGRAMA), input=entrada, stderr=subprocess.PIPE,
-                           cwd=self.pasta, timeout=T.ESPERA,
-                           stdout=subprocess.DEVNULL if fechada else saida, pass_fds=(),
-                           preexec_fn=(lambda: os.close(1)) if fechada else None)
+        r = T.roda(T.comando(T.PROGRAMA), entrada, cwd=self.pasta,
+                   stdout=subprocess.DEVNULL if fechada else saida, pass_fds=(),
+                   preexec_fn=(lambda: os.close(1)) if fechada else None)
         return r.returncode, r.stderr
 
     def test_saida_que_nao_pode_ser_escrita(self):
@@ -482,24 +479,25 @@ class Console(T.Dialogo):
         processo.stdin.write(entrada)
         processo.stdin.close()
         saida, leituras = b"", 0
-        ate = time.monotonic() + T.ESPERA
-        while time.monotonic() < ate:
-            prontos, _, _ = select.select([leitura], [], [], ate - time.monotonic())
+        ate = T.Prazo(pid=processo.pid)
+        while not ate.passou():
+            prontos, _, _ = select.select([leitura], [], [], ate.restante())
             if not prontos:
-                break
+                continue
             dados = os.read(leitura, 16384)
             if not dados:
                 break
+            ate.avanca()
             saida += dados
             leituras += 1
             time.sleep(0.001)
         os.close(leitura)
-        try:
-            status = processo.wait(timeout=T.ESPERA)
-        except subprocess.TimeoutExpired:
+        while processo.poll() is None and not ate.passou():
+            time.sleep(ate.restante())
+        status = processo.poll()
+        if status is None:
             processo.kill()
             processo.wait()
-            status = None
         erros = processo.stderr.read()
         processo.stderr.close()
         return status, saida, erros, leituras
@@ -553,12 +551,12 @@ class Console(T.Dialogo):
         registro = os.path.join(self.pasta, "strace.log")
         processo, escrita = self.entrada_nao_bloqueante(
             [strace, "-qq", "-e", "trace=read", "-o", registro])
-        ate = time.monotonic() + T.ESPERA
+        ate = T.Prazo(pid=processo.pid)
         self.assertTrue(T.espera_vez(processo, escrita, ate, pid=rastreado(processo, ate)),
                         "the program never waited for input")
         os.write(escrita, b"0\n")
         os.close(escrita)
-        saida, erros = processo.communicate(timeout=T.ESPERA)
+        saida, erros = T.comunica(processo)
         T.confere(self, saida, junta(T.inicio(), T.opcao(0, 0)))
         self.assertEqual((processo.returncode, erros), (0, b""))
         with open(registro) as log:
@@ -603,31 +601,33 @@ class Console(T.Dialogo):
             os.close(leitura)
         saida, esperado = b"", []
         try:
-            ate = time.monotonic() + T.ESPERA
+            ate = T.Prazo(pid=processo.pid)
             for escrito, linha in passos:
                 esperado = junta(esperado, escrito)
-                while T.casa(saida, 0, esperado)[1] == T.FALTA and time.monotonic() < ate:
-                    prontos, _, _ = select.select([processo.stdout], [], [],
-                                                  ate - time.monotonic())
-                    dados = processo.stdout.read1(65536) if prontos else b""
+                while T.casa(saida, 0, esperado)[1] == T.FALTA and not ate.passou():
+                    prontos, _, _ = select.select([processo.stdout], [], [], ate.restante())
+                    if not prontos:
+                        continue
+                    dados = processo.stdout.read1(65536)
                     if not dados:
                         break
+                    ate.avanca()
                     saida += dados
                 T.confere(self, saida, esperado)
                 T.espera_vez(processo, escrita, ate)
                 os.write(escrita, linha)
         finally:
             os.close(escrita)
-            resto, erros = processo.communicate(timeout=T.ESPERA)
+            resto, erros = T.comunica(processo)
         T.confere(self, saida + resto, transcricao)
         self.assertEqual((processo.returncode, erros), (0, b""))
 
     def sob_strace(self, entrada, opcoes, saida=subprocess.PIPE, contadores_aparte=False):
         """Runs one session under strace with its options, standard input read from a file (so
         the program's calls are the same from run to run); returns (status, stdout bytes,
-        stderr bytes). A run past the deadline is killed with its tracee, which would otherwise
-        run on untraced. contadores_aparte: a coverage build writes the run's counters in a
-        folder of the case's own, which joins the build's afterwards (guarda_contadores;
+        stderr bytes). A run that stops making progress is killed with its tracee, which would
+        otherwise run on untraced. contadores_aparte: a coverage build writes the run's counters
+        in a folder of the case's own, which joins the build's afterwards (guarda_contadores;
         elsewhere nothing reads the variables)."""
         ambiente = sem_vazamentos_sob_ptrace()
         contadores = os.path.join(self.pasta, "contadores")
@@ -641,12 +641,7 @@ class Console(T.Dialogo):
                                         stdin=f, stdout=saida, stderr=subprocess.PIPE,
                                         cwd=self.pasta, env=ambiente, start_new_session=True,
                                         preexec_fn=sem_enderecos_aleatorios)
-            try:
-                saida, erros = processo.communicate(timeout=60)
-            except subprocess.TimeoutExpired:
-                os.killpg(processo.pid, signal.SIGKILL)
-                processo.communicate()
-                raise
+            saida, erros = T.comunica(processo)  # a run that stops is killed with its tracee
         if contadores_aparte:
             guarda_contadores(contadores)
         return processo.returncode, saida, erros
@@ -785,7 +780,7 @@ class Console(T.Dialogo):
                                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                             cwd=self.pasta, restore_signals=padrao)
                 processo.stdout.close()
-                _, erros = processo.communicate(b"1 t.txt\n5 100\n0\n", timeout=T.ESPERA)
+                _, erros = T.comunica(processo, b"1 t.txt\n5 100\n0\n")
                 self.assertEqual((processo.returncode, erros), (status, esperado))
 
 

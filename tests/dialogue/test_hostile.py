@@ -17,7 +17,7 @@ import time
 import transcricao as T
 
 INT_MAX = 2**31 - 1
-PRAZO = 60  # seconds any one run may take before it counts as hung
+PRAZO = 60  # seconds without progress after which a run counts as hung
 SEM_TERMINAL = T.CANAIS[:2]  # a pipe and a file: lines too long for a terminal
 
 
@@ -193,18 +193,19 @@ class Sessao:
     def espera_saida(self, esperada):
         """Waits until the output so far is the transcript esperada: the program has answered
         everything written to it and waits for more."""
-        prazo = time.monotonic() + PRAZO
+        prazo = T.Prazo(PRAZO, pid=self.processo.pid)
         with self.mudou:
             while True:
                 saida = bytes(self.saida)
                 pos, motivo, resto = T.casa(saida, 0, esperada)
                 if motivo is None and pos == len(saida):
                     return
-                espera = prazo - time.monotonic()
-                if motivo not in (T.FALTA, None) or espera <= 0 or not self.leitor.is_alive():
-                    raise T.Falha(T.mostra_diferenca(saida, pos, motivo or "output goes on",
-                                                     resto))
-                self.mudou.wait(espera)
+                parou = prazo.passou()
+                if motivo not in (T.FALTA, None) or parou or not self.leitor.is_alive():
+                    raise T.Falha(T.mostra_diferenca(saida, pos, motivo or "output goes on", resto)
+                                  + ("\n  (%s)" % prazo.motivo() if parou else ""))
+                if self.mudou.wait(prazo.restante()):
+                    prazo.avanca()
 
     def memoria(self):
         """VmRSS and VmHWM of the process, in kB."""
@@ -218,11 +219,13 @@ class Sessao:
 
     def termina(self):
         self.processo.stdin.close()
-        try:
-            status = self.processo.wait(PRAZO)
-        except subprocess.TimeoutExpired:
-            self.processo.kill()
-            raise T.Falha("no end within %d s after input closed" % PRAZO)
+        prazo = T.Prazo(PRAZO, pid=self.processo.pid)
+        while self.processo.poll() is None:
+            if prazo.passou():
+                self.processo.kill()
+                raise T.Falha("no end after input closed: %s" % prazo.motivo())
+            time.sleep(prazo.restante())
+        status = self.processo.returncode
         self.leitor.join(PRAZO)
         return status, bytes(self.saida), self.processo.stderr.read()
 

@@ -3,10 +3,11 @@ and the screen is read back cell by cell, attributes included, with the cursor p
 
 Every session has its own tmux server, its socket in a private folder: the server is killed and
 the folder removed at the end whatever happens.
-Waits poll the screen and the process (it must be blocked reading its standard input) against
-a deadline; nothing relies on fixed sleeps. The level marker byte 0xBB is no valid UTF-8 on its
-own and tmux, a UTF-8 terminal, drops it; run under luit, which takes the program's output as
-ISO 8859-1, it shows as "»", and one case checks the listing's prefixes that way.
+Waits poll the screen and the process (it must be blocked reading its standard input) for as
+long as the program makes progress (transcricao.Prazo); nothing relies on fixed sleeps. The
+level marker byte 0xBB is no valid UTF-8 on its own and tmux, a UTF-8 terminal, drops it; run
+under luit, which takes the program's output as ISO 8859-1, it shows as "»", and one case
+checks the listing's prefixes that way.
 """
 
 import os
@@ -20,7 +21,8 @@ import time
 import transcricao as T
 
 LARGURA, ALTURA = 100, 40
-PRAZO = 15  # seconds any one wait may take
+PRAZO = T.ESPERA  # seconds without progress after which a wait gives up
+TMUX_PRAZO = 120  # seconds one tmux command may take: the terminal's, not the program's, time
 VERMELHO = 1  # colour index of SGR 31
 ANTES = "TEXTO ESCRITO ANTES DO PROGRAMA"  # on the screen when contavoc starts
 TAB = " " * 8  # a tab at the start of a row, as the screen shows it
@@ -133,9 +135,9 @@ class Terminal:
         try:
             self.tmux("new-session", "-d", "-x", str(LARGURA), "-y", str(ALTURA), "-s", "cv",
                       comando, ";", "set-hook", "-g", "alert-bell", "set -g @sino 1")
-            prazo = time.monotonic() + PRAZO
+            prazo = T.Prazo(TMUX_PRAZO)  # nothing of the program to watch yet
             while not os.path.exists(self.arquivo_pid) or os.path.getsize(self.arquivo_pid) == 0:
-                if time.monotonic() > prazo:
+                if prazo.passou():
                     raise Falha("contavoc did not start in the pane")
                 time.sleep(0.01)
             with open(self.arquivo_pid) as f:
@@ -147,7 +149,7 @@ class Terminal:
     def tmux(self, *argumentos):
         r = subprocess.run(["tmux", "-u", "-S", self.socket, "-f", "/dev/null", *argumentos],
                            env=self.ambiente, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                           timeout=PRAZO)
+                           timeout=TMUX_PRAZO)
         if r.returncode != 0:
             raise Falha("tmux %s: %s" % (argumentos[0], r.stderr.decode(errors="replace").strip()))
         return r.stdout.decode("utf-8", errors="replace")
@@ -156,7 +158,8 @@ class Terminal:
         """Kills the server, and the pane's processes with it, and removes its socket."""
         try:
             subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.ambiente,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=PRAZO)
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=TMUX_PRAZO)
         finally:
             shutil.rmtree(self.pasta_socket, ignore_errors=True)
 
@@ -214,15 +217,15 @@ class Terminal:
         return self.terminou() is None if esperando is None else esperando
 
     def espera(self, descricao, condicao):
-        """Polls until condicao() holds and the program waits for input; else fails with the
-        screen as it stands."""
-        prazo = time.monotonic() + PRAZO
+        """Polls until condicao() holds and the program waits for input; else, once the program
+        has stopped making progress, fails with the screen as it stands."""
+        prazo = T.Prazo(PRAZO, pid=self.pid)
         while True:
             if condicao() and (self.terminou() is not None or self.lendo()):
                 return
-            if time.monotonic() > prazo:
-                raise Falha("timed out waiting for %s; cursor %s, screen:\n%s"
-                            % (descricao, self.cursor(),
+            if prazo.passou():
+                raise Falha("timed out waiting for %s (%s); cursor %s, screen:\n%s"
+                            % (descricao, prazo.motivo(), self.cursor(),
                                "\n".join("     |" + t for t in self.textos())))
             time.sleep(0.02)
 
@@ -258,11 +261,11 @@ class Terminal:
             problemas.append("option 0 ended with status %d" % status)
 
     def espera_fim(self):
-        prazo = time.monotonic() + PRAZO
+        prazo = T.Prazo(PRAZO, pid=self.pid)
         while (status := self.terminou()) is None:
-            if time.monotonic() > prazo:
-                raise Falha("the program did not end (process %s); screen:\n%s"
-                            % (self.estado_processo(),
+            if prazo.passou():
+                raise Falha("the program did not end (process %s; %s); screen:\n%s"
+                            % (self.estado_processo(), prazo.motivo(),
                                "\n".join("     |" + t for t in self.textos())))
             time.sleep(0.02)
         return status

@@ -11,8 +11,8 @@ AVL tree that counts comparisons as insertion does), `pausas` (where a listing's
 `Roteiro` (a session written down twice at once, as the lines typed and the transcript they
 bring).
 
-Runners, each with a deadline and a cap on the output (a menu that consumes nothing draws itself
-for ever):
+Runners, each with a deadline that follows the program's progress (Prazo) and a cap on the output
+(a menu that consumes nothing draws itself for ever):
   canal_pipe      input through a pipe, fed as a writer chooses (ALIMENTACOES): whole, written
                   before the program starts; a line at a time; or a byte at a time (a large input
                   in a few thousand pieces). Each line or byte is written only once the program
@@ -50,7 +50,12 @@ RECUA = ESC + b"[17D"
 MARCA = b"\xbb"  # level marker of the listing, one raw byte
 LIMITE_ARQUIVO = 8388608  # largest file the loader accepts
 
-ESPERA = 10.0  # seconds any single wait for the program may take before the test fails
+# How long a test waits for the program (see Prazo): the seconds it may go with no sign of
+# progress before it counts as stopped, and the seconds any one wait may take in all, progress or
+# not, for a program that computes without end. Neither is a measure of speed: a slow emulator or
+# a host busy many times over keeps showing progress, and only a program that stopped runs out.
+ESPERA = 30.0
+PRAZO_TOTAL = 1800.0
 
 
 class _Variavel:
@@ -540,15 +545,112 @@ class Falha(AssertionError):
     """A run that had to be stopped: it hung, or went on writing without end."""
 
 
+OLHADA = 0.25  # seconds between two looks at a program's progress, and the longest nap of a wait
+
+
+def progresso(pid):
+    """What /proc shows of the work of process pid and every process it started that still runs:
+    (bytes they have read and written, whether one of them runs or waits for a processor), or
+    None where it shows nothing (no such process, or no /proc)."""
+    trocados, ativo, vistos = 0, False, 0
+    pendentes = [pid]
+    while pendentes:
+        numero = pendentes.pop()
+        try:
+            with open("/proc/%d/io" % numero) as f:
+                for linha in f:
+                    nome, _, valor = linha.partition(":")
+                    if nome in ("rchar", "wchar"):
+                        trocados += int(valor)
+            for tarefa in os.listdir("/proc/%d/task" % numero):
+                with open("/proc/%d/task/%s/stat" % (numero, tarefa)) as f:
+                    ativo = ativo or f.read().rsplit(")", 1)[1].split()[0] == "R"
+                with open("/proc/%d/task/%s/children" % (numero, tarefa)) as f:
+                    pendentes += [int(filho) for filho in f.read().split()]
+        except (OSError, ValueError, IndexError):  # gone meanwhile, or /proc shows less
+            continue
+        vistos += 1
+    return (trocados, ativo) if vistos else None
+
+
+class Prazo:
+    """How long a wait for a program may go on: until it has shown no progress for `parado`
+    seconds, or `total` seconds have passed in all. Progress is what the test sees (avanca: a
+    byte arrives, the program takes input) and, once vigia names its process, what /proc shows
+    of it and the processes it started: a byte read or written, or one of them running or
+    waiting for a processor. A slow program (an emulator, a host busy many times over) keeps
+    moving its deadline; one that stopped, asleep with nothing to do, is caught `parado`
+    seconds after it stopped. Time in which the test itself was not running counts for the
+    program: a starved test says nothing of it."""
+
+    def __init__(self, parado=ESPERA, total=PRAZO_TOTAL, pid=None):
+        agora = time.monotonic()
+        self.parado, self.total = parado, total
+        self.fim = agora + total
+        self.ultimo = agora  # the last progress
+        self.olhado = agora  # the last look at /proc
+        self.chamado = agora  # the last time the test asked
+        self.pid = pid
+        self.marca = None  # the bytes read and written at the last look
+
+    def vigia(self, pid):
+        """Watches process pid (and what it starts) from now on; returns the deadline."""
+        self.pid = pid
+        return self
+
+    def avanca(self):
+        """The program has made progress that the test saw."""
+        self.ultimo = time.monotonic()
+
+    def passou(self):
+        """Whether the wait must end: no progress for too long, or too long in all."""
+        agora = time.monotonic()
+        if agora - self.chamado > 2 * OLHADA:  # the test was away: that time is not held against
+            self.ultimo += agora - self.chamado - OLHADA  # the program
+        self.chamado = agora
+        if self.pid is not None and agora - self.olhado >= OLHADA:
+            self.olhado = agora
+            visto = progresso(self.pid)
+            if visto is not None:
+                if visto[1] or visto[0] != self.marca:
+                    self.ultimo = agora
+                self.marca = visto[0]
+        return agora >= self.fim or agora >= self.ultimo + self.parado
+
+    def restante(self):
+        """How long a wait may sleep before it asks passou again."""
+        agora = time.monotonic()
+        return max(0.0, min(OLHADA, self.fim - agora, self.ultimo + self.parado - agora))
+
+    def motivo(self):
+        """Why the wait ended, for a failure's message."""
+        if time.monotonic() >= self.fim:
+            return "not done within %g s in all" % self.total
+        return ("no progress for %g s: the program read nothing, wrote nothing and asked for no "
+                "processor time" % self.parado)
+
+
+def como_prazo(prazo, pid=None):
+    """A deadline from what a caller gives: a Prazo as it is (watching pid if it watches
+    nothing yet), or seconds without progress."""
+    if not isinstance(prazo, Prazo):
+        prazo = Prazo(prazo)
+    if prazo.pid is None and pid is not None:
+        prazo.vigia(pid)
+    return prazo
+
+
 class _Execucao:
     """contavoc started on a given standard input, in pasta, its output and error streams
-    gathered by threads. Past limite bytes of output the program is killed."""
+    gathered by threads (each byte that arrives is progress for prazo). Past limite bytes of
+    output the program is killed."""
 
-    def __init__(self, programa, entrada, pasta, limite=None, antes=None):
+    def __init__(self, programa, entrada, pasta, limite=None, antes=None, prazo=None):
         self.limite = limite
         self.excesso = False
         self.processo = subprocess.Popen(comando(programa), stdin=entrada, stdout=subprocess.PIPE,
                                          stderr=subprocess.PIPE, cwd=pasta, preexec_fn=antes)
+        self.prazo = como_prazo(ESPERA if prazo is None else prazo, self.processo.pid)
         self.saida, self.erros = bytearray(), bytearray()
         self.leitores = [threading.Thread(target=self._junta, args=(f, d, c), daemon=True)
                          for f, d, c in ((self.processo.stdout, self.saida, limite),
@@ -562,6 +664,7 @@ class _Execucao:
             if not bloco:
                 return
             destino += bloco
+            self.prazo.avanca()
             if limite is not None and len(destino) > limite:
                 self.excesso = True
                 self.processo.kill()
@@ -570,30 +673,124 @@ class _Execucao:
     def ativo(self):
         return self.processo.poll() is None
 
-    def termina(self, ate):
-        """Waits for the end until the deadline; returns (status, output, error output)."""
-        try:
-            status = self.processo.wait(timeout=max(0.0, ate - time.monotonic()))
-        except subprocess.TimeoutExpired:
-            self.mata()
-            status = None
-        parado = status is None or self.excesso
-        for leitor, fluxo in zip(self.leitores, (self.processo.stdout, self.processo.stderr)):
-            leitor.join(0.5 if parado else ESPERA)  # a child of its own may hold it open
-            if not leitor.is_alive():
-                fluxo.close()
+    def parou(self, etapa):
+        """Kills the program, which has stopped making progress in etapa, and fails the run."""
+        self.mata()
+        self._fecha(0.5)
+        raise Falha("%s: %s; the output ends with %r"
+                    % (etapa, self.prazo.motivo(), bytes(self.saida[-80:])))
+
+    def termina(self):
+        """Waits for the end while the program progresses; returns (status, output, error
+        output)."""
+        status = None
+        while status is None:
+            try:
+                status = self.processo.wait(timeout=self.prazo.restante())
+            except subprocess.TimeoutExpired:
+                if self.prazo.passou():
+                    break
         if status is None:
-            raise Falha("no end within the deadline; the output ends with %r"
-                        % bytes(self.saida[-80:]))
+            self.mata()
+        self._fecha(0.5 if status is None or self.excesso else ESPERA)
+        if status is None:
+            raise Falha("no end: %s; the output ends with %r"
+                        % (self.prazo.motivo(), bytes(self.saida[-80:])))
         if self.excesso:
             raise Falha("went on writing past %d bytes; the output ends with %r"
                         % (self.limite, bytes(self.saida[-80:])))
         return status, bytes(self.saida), bytes(self.erros)
 
+    def _fecha(self, espera):
+        """Waits up to espera seconds for each stream's reader, closing the streams they
+        finished (a child of the program's own may hold one open)."""
+        for leitor, fluxo in zip(self.leitores, (self.processo.stdout, self.processo.stderr)):
+            leitor.join(espera)
+            if not leitor.is_alive():
+                fluxo.close()
+
     def mata(self):
         if self.ativo():
             self.processo.kill()
         self.processo.wait()
+
+
+def comunica(processo, entrada=None, prazo=ESPERA):
+    """Popen.communicate, waiting while the process progresses (prazo: a Prazo, or seconds
+    without progress) instead of for a fixed time: entrada is written to its standard input,
+    which is then closed, and its output and error streams are gathered, each byte that arrives
+    being progress. One that stops is killed, with its process group if it leads one, and fails
+    the run. (Popen.communicate itself cannot go on writing its input after a timeout.)"""
+    prazo = como_prazo(prazo, processo.pid)
+    juntados = {}
+
+    def junta(fluxo):
+        while bloco := fluxo.read1(1 << 16):
+            juntados[fluxo].append(bloco)
+            prazo.avanca()
+
+    def escreve():
+        try:
+            if entrada:
+                processo.stdin.write(entrada)
+            processo.stdin.close()
+        except (BrokenPipeError, ValueError):  # it ended before reading all
+            pass
+
+    abertos = [f for f in (processo.stdout, processo.stderr) if f is not None and not f.closed]
+    linhas = []
+    for fluxo in abertos:
+        juntados[fluxo] = []
+        linhas.append(threading.Thread(target=junta, args=(fluxo,), daemon=True))
+    if processo.stdin is not None and not processo.stdin.closed:
+        linhas.append(threading.Thread(target=escreve, daemon=True))
+    for linha in linhas:
+        linha.start()
+    while processo.poll() is None or any(linha.is_alive() for linha in linhas):
+        if prazo.passou():
+            break
+        if processo.poll() is None:
+            try:
+                processo.wait(timeout=prazo.restante())
+            except subprocess.TimeoutExpired:
+                pass
+        else:  # ended; a child of its own may still hold its output open
+            for linha in linhas:
+                linha.join(prazo.restante())
+    parado = processo.poll() is None
+    if parado:
+        try:
+            if os.getpgid(processo.pid) == processo.pid:
+                os.killpg(processo.pid, signal.SIGKILL)
+            else:
+                processo.kill()
+        except ProcessLookupError:
+            pass
+        processo.wait()
+    for linha in linhas:
+        linha.join(0.5)
+    saida, erros = (b"".join(juntados[f]) if f in juntados else None
+                    for f in (processo.stdout, processo.stderr))
+    if not any(linha.is_alive() for linha in linhas):
+        for fluxo in abertos:
+            fluxo.close()
+    if parado or any(linha.is_alive() for linha in linhas):
+        raise Falha("%s: no end: %s; the output ends with %r" % (
+            " ".join(map(str, processo.args)), prazo.motivo(), (saida or b"")[-80:]))
+    return saida, erros
+
+
+def roda(argumentos, entrada=None, prazo=ESPERA, **opcoes):
+    """subprocess.run with standard output and error gathered (unless opcoes, given to Popen,
+    say otherwise) that waits while the process progresses (comunica) instead of for a fixed
+    time; entrada, if given, is written to its standard input."""
+    if entrada is not None:
+        opcoes["stdin"] = subprocess.PIPE
+    opcoes.setdefault("stdout", subprocess.PIPE)
+    opcoes.setdefault("stderr", subprocess.PIPE)
+    with subprocess.Popen(argumentos, **opcoes) as processo:
+        saida, erros = comunica(processo, entrada, prazo)
+    return subprocess.CompletedProcess(argumentos, processo.returncode, saida, erros)
 
 
 def ambiente_asan(*opcoes):
@@ -658,35 +855,50 @@ def aguarda_entrada(pid):
 def espera_vez(processo, escrita, ate, pid=None):
     """Waits until the process (a subprocess.Popen, or the one numbered pid that it started) has
     read all that the pipe escrita (its write end; None: no pipe to look at) holds and waits for
-    more. False once it has ended or the deadline has passed."""
+    more. ate is a Prazo, or seconds without progress. False once it has ended or the deadline
+    has passed."""
+    prazo = como_prazo(ate, processo.pid if pid is None else pid)
     intervalo = 0.0001
-    while processo.poll() is None and time.monotonic() < ate:
-        if escrita is None or _pendentes(escrita) == 0:
+    pendentes = None
+    while processo.poll() is None:
+        agora = None if escrita is None else _pendentes(escrita)
+        if agora is None or agora == 0:
             esperando = aguarda_entrada(processo.pid if pid is None else pid)
             if esperando is None:
                 time.sleep(INTERVALO)
                 return True
             if esperando:
                 return True
+        if agora != pendentes:  # it took some of the pipe: progress
+            if pendentes is not None:
+                prazo.avanca()
+            pendentes = agora
+        if prazo.passou():
+            return False
         time.sleep(intervalo)
         intervalo = min(2 * intervalo, 0.005)
     return False
 
 
-def _vez(execucao, escrita, ate):
+def _vez(execucao, escrita):
     """Waits until the program has read all the pipe holds and waits for more. False once it
-    has ended or the deadline has passed."""
-    return espera_vez(execucao.processo, escrita, ate)
+    has ended; a program that stops before then fails the run."""
+    if espera_vez(execucao.processo, escrita, execucao.prazo):
+        return True
+    if execucao.ativo():
+        execucao.parou("waiting for the program to take its input")
+    return False
 
 
-def _escreve(escrita, dados, execucao, ate):
+def _escreve(escrita, dados, execucao):
     """Writes dados to the pipe (its end non-blocking) as the reader takes them. False once the
-    reader is gone or the deadline has passed."""
+    reader is gone; a reader that stops taking them fails the run. The pipe is never closed
+    for want of time: that would hand a slow program an end of input it must not see."""
     with memoryview(dados) as resto:
         while resto:
-            if time.monotonic() >= ate:
-                return False
-            if not select.select([], [escrita], [], 0.05)[1]:
+            if not select.select([], [escrita], [], execucao.prazo.restante())[1]:
+                if execucao.prazo.passou():
+                    execucao.parou("writing its input")
                 continue
             try:
                 resto = resto[os.write(escrita, resto):]
@@ -694,13 +906,14 @@ def _escreve(escrita, dados, execucao, ate):
                 continue
             except BrokenPipeError:  # it ended before reading everything
                 return False
+            execucao.prazo.avanca()
     return True
 
 
 def canal_pipe(programa, entrada, pasta, corte=None, prazo=ESPERA, limite=None, antes=None):
     """Input through a pipe: whole when corte is None, else in the pieces corte(entrada) makes,
-    each written once the program waits for it. antes runs in the child before the program."""
-    ate = time.monotonic() + prazo
+    each written once the program waits for it. prazo: a Prazo, or seconds without progress.
+    antes runs in the child before the program."""
     leitura, escrita = os.pipe()
     try:
         os.set_blocking(escrita, False)
@@ -715,7 +928,7 @@ def canal_pipe(programa, entrada, pasta, corte=None, prazo=ESPERA, limite=None, 
                 ja = os.write(escrita, entrada) if entrada else 0
             except BlockingIOError:
                 pass
-        execucao = _Execucao(programa, leitura, pasta, limite, antes)
+        execucao = _Execucao(programa, leitura, pasta, limite, antes, prazo)
     except BaseException:
         os.close(escrita)
         raise
@@ -723,27 +936,25 @@ def canal_pipe(programa, entrada, pasta, corte=None, prazo=ESPERA, limite=None, 
         os.close(leitura)
     try:
         if corte is None:
-            _escreve(escrita, entrada[ja:], execucao, ate)
+            _escreve(escrita, entrada[ja:], execucao)
         else:
             for pedaco in corte(entrada):
-                if not _vez(execucao, escrita, ate) or not _escreve(escrita, pedaco, execucao,
-                                                                      ate):
+                if not _vez(execucao, escrita) or not _escreve(escrita, pedaco, execucao):
                     break
     except BaseException:
         execucao.mata()
         raise
     finally:
         os.close(escrita)
-    return execucao.termina(ate)
+    return execucao.termina()
 
 
 def canal_arquivo(programa, entrada, pasta, prazo=ESPERA, limite=None, antes=None):
-    ate = time.monotonic() + prazo
     with tempfile.TemporaryFile(dir=pasta) as f:
         f.write(entrada)
         f.seek(0)
-        execucao = _Execucao(programa, f, pasta, limite, antes)
-    return execucao.termina(ate)
+        execucao = _Execucao(programa, f, pasta, limite, antes, prazo)
+    return execucao.termina()
 
 
 FIM_DE_ENTRADA = b"\x04"  # the terminal's end-of-file character, typed at the start of a line
@@ -753,7 +964,8 @@ class Terminal:
     """contavoc running on a pseudo-terminal in line mode. By default the terminal's echo and
     its mapping of line feed to carriage return and line feed are off, so what is read from it
     is exactly what the program wrote; padrao=True keeps the terminal's default settings.
-    Past limite bytes of output the program is killed; antes runs in the child before it."""
+    Past limite bytes of output the program is killed; antes runs in the child before it.
+    Every wait follows the program's progress (Prazo)."""
 
     def __init__(self, programa, pasta, padrao=False, limite=None, antes=None):
         self.mestre, escravo = pty.openpty()
@@ -766,50 +978,74 @@ class Terminal:
                                          stderr=subprocess.PIPE, cwd=pasta,
                                          start_new_session=True, preexec_fn=antes)
         os.close(escravo)
+        os.set_blocking(self.mestre, False)  # typing ahead must not block on a full terminal
         self.limite = limite
         self.saida = b""
         self.erros = b""
         self.pos = 0  # how much of saida the expectations have accounted for
         self.fechado = False  # the program's side of the terminal is closed
         self.erros_fechados = False  # its error stream is at its end
+        self.parada = None  # why termina gave up waiting for the end
 
-    def _le(self, ate):
-        """Reads what arrives until the deadline; False once the program's side is closed."""
+    def _prazo(self, prazo):
+        return como_prazo(prazo, self.processo.pid)
+
+    def _le(self, prazo, escrita=False):
+        """Reads what arrives (progress for prazo) for at most prazo.restante(); False once the
+        program's side is closed. With escrita, returns as well once the terminal takes input."""
         fontes = ([] if self.erros_fechados else [self.processo.stderr]) + \
             ([] if self.fechado else [self.mestre])
         if not fontes:
             return False
-        prontos, _, _ = select.select(fontes, [], [], max(0.0, ate - time.monotonic()))
+        prontos, _, _ = select.select(fontes, [self.mestre] if escrita else [], [],
+                                      prazo.restante())
         for fonte in prontos:
             if fonte is self.mestre:
                 try:
                     dados = os.read(self.mestre, 65536)
+                except BlockingIOError:
+                    continue
                 except OSError:  # EIO: every descriptor of the program's side is closed
                     dados = b""
                 if dados:
                     self.saida += dados
+                    prazo.avanca()
                 else:
                     self.fechado = True
             else:
                 dados = self.processo.stderr.read1(65536)
                 self.erros += dados
                 self.erros_fechados = not dados
+                prazo.avanca()
         if self.limite is not None and len(self.saida) > self.limite:
             self.encerra()
             raise Falha("went on writing past %d bytes; the output ends with %r"
                         % (self.limite, self.saida[-80:]))
         return bool(prontos)
 
-    def envia(self, dados):
-        """Types dados at the keyboard."""
+    def envia(self, dados, prazo=ESPERA):
+        """Types dados at the keyboard, reading what the program writes meanwhile. A program
+        that stops taking them fails the run."""
+        prazo = self._prazo(prazo)
         while dados:
-            escritos = os.write(self.mestre, dados)
-            dados = dados[escritos:]
+            try:
+                escritos = os.write(self.mestre, dados)
+            except BlockingIOError:
+                escritos = 0
+            if escritos:
+                dados = dados[escritos:]
+                prazo.avanca()
+                continue
+            if prazo.passou():
+                self.encerra()
+                raise Falha("typing at the terminal: %s; the output ends with %r"
+                            % (prazo.motivo(), self.saida[-80:]))
+            self._le(prazo, escrita=True)
 
     def espera(self, teste, pecas, prazo=ESPERA):
         """Waits until the output since the last expectation is exactly pecas so far; fails
-        teste when it differs or does not arrive in time."""
-        ate = time.monotonic() + prazo
+        teste when it differs or does not arrive while the program progresses."""
+        prazo = self._prazo(prazo)
         while True:
             pos, motivo, esperado = casa(self.saida, self.pos, pecas)
             if motivo is None:
@@ -818,16 +1054,17 @@ class Terminal:
             if motivo != FALTA:
                 self.encerra()
                 teste.fail(mostra_diferenca(self.saida, pos, motivo, esperado))
-            if self.fechado or time.monotonic() >= ate:
+            if self.fechado or prazo.passou():
                 self.encerra()
-                teste.fail(mostra_diferenca(self.saida, pos, "output stops early", esperado))
-            self._le(ate)
+                teste.fail(mostra_diferenca(self.saida, pos, "output stops early" + (
+                    "" if self.fechado else " (%s)" % prazo.motivo()), esperado))
+            self._le(prazo)
 
     def silencio(self, teste, segundos=0.3):
         """Fails teste if the program writes anything within segundos: it must be waiting."""
         ate = time.monotonic() + segundos
         while time.monotonic() < ate and not self.fechado:
-            self._le(ate)
+            self._le(Prazo(ate - time.monotonic()))
         if len(self.saida) > self.pos or self.fechado:
             extra = self.saida[self.pos:]
             self.encerra()
@@ -835,13 +1072,15 @@ class Terminal:
                 extra[:200], " and ended" if self.fechado else ""))
 
     def termina(self, prazo=ESPERA):
-        """Waits for the program to end; returns (status, whole output, error output)."""
-        ate = time.monotonic() + prazo
-        while not self.fechado and time.monotonic() < ate:
-            self._le(ate)
-        try:
-            self.processo.wait(timeout=max(0.1, ate - time.monotonic()))
-        except subprocess.TimeoutExpired:
+        """Waits for the program to end while it progresses; returns (status, whole output,
+        error output), the status None when it stopped without ending (parada says why)."""
+        prazo = self._prazo(prazo)
+        while not self.fechado and not prazo.passou():
+            self._le(prazo)
+        while self.processo.poll() is None and not prazo.passou():
+            time.sleep(prazo.restante())
+        if self.processo.poll() is None:
+            self.parada = prazo.motivo()
             self.encerra()
             return None, self.saida, self.erros
         self.erros += self.processo.stderr.read()
@@ -861,10 +1100,14 @@ class Terminal:
 
 def canal_pty(programa, entrada, pasta, prazo=ESPERA, limite=None, antes=None):
     """Types the whole input ahead, then the end-of-file character (which a program that ends
-    before reading it never sees). A line may hold at most 4095 bytes: the terminal's limit."""
+    before reading it never sees). A line may hold at most 4095 bytes: the terminal's limit.
+    prazo: a Prazo, or seconds without progress."""
     terminal = Terminal(programa, pasta, limite=limite, antes=antes)
-    terminal.envia(entrada + FIM_DE_ENTRADA)
-    return terminal.termina(prazo)
+    terminal.envia(entrada + FIM_DE_ENTRADA, prazo)
+    status, saida, erros = terminal.termina(prazo)
+    if status is None:
+        raise Falha("no end: %s; the output ends with %r" % (terminal.parada, saida[-80:]))
+    return status, saida, erros
 
 
 CANAIS = (("pipe", canal_pipe), ("file", canal_arquivo), ("pty", canal_pty))
@@ -912,9 +1155,10 @@ class Dialogo(unittest.TestCase):
         return nome.encode()
 
     def sessao(self, entrada, esperado, status=0, canais=CANAIS, prazo=ESPERA, antes=None):
-        """Runs one session every way through the channels (each with prazo seconds to end)
-        and compares output and status exactly; antes runs in the child before the program.
-        Returns the output of the first run, for checks beyond the transcript."""
+        """Runs one session every way through the channels (prazo: the seconds without
+        progress after which a run counts as stopped) and compares output and status exactly;
+        antes runs in the child before the program. Returns the output of the first run, for
+        checks beyond the transcript."""
         esperado = junta(esperado)
         limite = 2 * sum(len(p) for p in esperado if isinstance(p, bytes)) + (1 << 20)
         # The runs go at once, each program in its own process; code run between fork and exec

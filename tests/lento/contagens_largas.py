@@ -10,7 +10,6 @@ Usage: contagens_largas.py <path to contavoc>
 """
 
 import os
-import subprocess
 import sys
 import tempfile
 
@@ -20,7 +19,7 @@ import transcricao as T  # noqa: E402  the screen's bytes
 
 PALAVRAS = 4194304  # words of one file: "a " fills the loader's 8388608 bytes
 CARGAS = 513
-PRAZO = 3600  # seconds the whole session may take
+PRAZO = 3600  # seconds the whole session may take in all, however it progresses
 
 
 def main():
@@ -33,8 +32,7 @@ def main():
             f.write(b"a " * PALAVRAS)
         # Loads, then a search, a listing, the removal, a search of the empty index, the end.
         entrada = b"1 a.txt\n" * CARGAS + b"2 a\n5 10\n3 a\n2\n0\n"
-        r = subprocess.run([programa], input=entrada, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, cwd=pasta, timeout=PRAZO)
+        r = T.roda([programa], entrada, T.Prazo(T.ESPERA, PRAZO), cwd=pasta)
     saida = r.stdout
     total = PALAVRAS * CARGAS
     esperados = [

@@ -24,7 +24,6 @@ usage: sessoes.py path/to/contavoc [path/to/valgrind]
 import concurrent.futures
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
@@ -179,12 +178,12 @@ def executa(binario, valgrind, pasta, sessao):
     registro = os.path.join(pasta, "log.%d" % SESSOES.index(sessao))
     entrada = entrada.replace("{grande}", os.path.join(pasta, "grande.txt"))
     entrada = entrada.replace("{muitas}", os.path.join(pasta, "muitas.txt"))
-    proc = subprocess.run([valgrind, "--error-exitcode=99", "--leak-check=full",
-                           "--show-leak-kinds=all", "--errors-for-leak-kinds=definite,indirect,possible",
-                           "--track-origins=yes", "--track-fds=yes",
-                           "--log-file=" + registro, binario],
-                          input=entrada.encode(), cwd=AQUI, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, timeout=240)
+    # Waited for while it progresses: memcheck is slow, the more so on a busy host.
+    proc = T.roda([valgrind, "--error-exitcode=99", "--leak-check=full",
+                   "--show-leak-kinds=all", "--errors-for-leak-kinds=definite,indirect,possible",
+                   "--track-origins=yes", "--track-fds=yes",
+                   "--log-file=" + registro, binario],
+                  entrada.encode(), cwd=AQUI)
     with open(registro, encoding="latin-1") as f:
         log = f.read()
     saida = proc.stdout.decode("latin-1").replace(os.path.join(pasta, "grande.txt"), "{grande}")

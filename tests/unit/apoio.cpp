@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -140,6 +146,73 @@ static std::string leArquivo(const std::string &nome)
     return texto;
 }
 
+// How long executa waits for its child: it is killed once it has shown no progress for
+// SEGUNDOS_SEM_PROGRESSO (written nothing, and not been seen running or waiting for a processor),
+// or once SEGUNDOS_NO_TOTAL have passed, progress or not. Neither is a measure of speed: a child
+// that is merely slow (under an emulator, on a host busy many times over) keeps progressing.
+constexpr int SEGUNDOS_SEM_PROGRESSO = 60;
+constexpr int SEGUNDOS_NO_TOTAL = 1800;
+
+static off_t tamanhoDe(const std::string &nome)
+{
+    struct stat estado = {};
+    return stat(nome.c_str(), &estado) == 0 ? estado.st_size : 0;
+}
+
+// Whether the process runs or waits for a processor, as /proc shows it; true where /proc does not
+// show it, so that only the bound on the whole applies there.
+static bool emExecucao(pid_t processo)
+{
+    std::string caminho = "/proc/" + std::to_string(processo) + "/stat";
+    FILE *f = fopen(caminho.c_str(), "r");
+    if (f == nullptr)
+        return true;
+    char linha[1024];
+    bool ativo = true;
+    if (fgets(linha, sizeof linha, f) != nullptr) {
+        const char *fim = strrchr(linha, ')');
+        ativo = fim == nullptr || fim[1] != ' ' || fim[2] == 'R';
+    }
+    static_cast<void>(fclose(f));
+    return ativo;
+}
+
+// Waits for the child while it progresses, its output going to the files saida and relato, and
+// returns its wait status; a child that stopped is killed, and *parada says why.
+static int esperaFilho(pid_t filho, const std::string &saida, const std::string &relato,
+                       std::string *parada)
+{
+    using Relogio = std::chrono::steady_clock;
+    const Relogio::time_point comeco = Relogio::now();
+    Relogio::time_point ultimo = comeco;
+    off_t escritos = -1;
+    long pausa = 100000; // nanoseconds, doubled up to 20 ms: a quick child is not kept waiting
+    for (;;) {
+        int estado = 0;
+        pid_t pronto = waitpid(filho, &estado, WNOHANG);
+        if (pronto == filho || (pronto < 0 && errno != EINTR))
+            return estado;
+        Relogio::time_point agora = Relogio::now();
+        off_t agoraEscritos = tamanhoDe(saida) + tamanhoDe(relato);
+        if (agoraEscritos != escritos || emExecucao(filho)) {
+            escritos = agoraEscritos;
+            ultimo = agora;
+        }
+        bool parado = agora - ultimo > std::chrono::seconds(SEGUNDOS_SEM_PROGRESSO);
+        if (parado || agora - comeco > std::chrono::seconds(SEGUNDOS_NO_TOTAL)) {
+            kill(filho, SIGKILL);
+            while (waitpid(filho, &estado, 0) < 0 && errno == EINTR) {
+            }
+            *parada = parado ? "no progress for " + std::to_string(SEGUNDOS_SEM_PROGRESSO) + " s"
+                             : "not done within " + std::to_string(SEGUNDOS_NO_TOTAL) + " s";
+            return estado;
+        }
+        struct timespec intervalo = {0, pausa};
+        nanosleep(&intervalo, nullptr);
+        pausa = std::min(2 * pausa, 20000000L);
+    }
+}
+
 Resultado executa(const std::function<int()> &corpo, const std::string &entrada)
 {
     std::string nomeEntrada = arquivoTemporario(entrada);
@@ -158,12 +231,14 @@ Resultado executa(const std::function<int()> &corpo, const std::string &entrada)
         fflush(stderr);
         _exit(status);
     }
-    int estado = 0;
-    waitpid(filho, &estado, 0);
+    std::string parada;
+    int estado = esperaFilho(filho, nomeSaida, nomeRelato, &parada);
     Resultado resultado;
     resultado.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
     resultado.saida = leArquivo(nomeSaida);
     resultado.relato = leArquivo(nomeRelato);
+    if (!parada.empty())
+        resultado.relato += "[the child was killed: " + parada + "]\n";
     unlink(nomeEntrada.c_str());
     unlink(nomeSaida.c_str());
     unlink(nomeRelato.c_str());

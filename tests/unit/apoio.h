@@ -44,7 +44,8 @@ struct Resultado {
 
 // Runs corpo in a child process whose standard input holds entrada (then ends) and returns what
 // it wrote and its status; corpo's return value is the status when it does not exit itself. A
-// check made in the child writes what it saw to standard error, for the parent to compare.
+// check made in the child writes what it saw to standard error, for the parent to compare. A
+// child that stops making progress is killed (status 128 + SIGKILL), and relato ends by saying so.
 Resultado executa(const std::function<int()> &corpo, const std::string &entrada = "");
 
 // As executa, with corpo handed the console of the child's standard input and output; the child

@@ -4,7 +4,6 @@
 #include "caminhosEmPasso.h"
 #include "chavePalavra.h"
 #include "descida.h"
-#include "falhas.h"
 #include "sondas.h"
 
 #include <cstdint>
@@ -14,7 +13,7 @@ NoArvore *criaNo(const char *palavra, size_t letras, const NoArvore *membro)
 {
     NoArvore *no = novoBloco(palavra, letras, membro);
     if (no == NULL)
-        semMemoria();
+        return NULL;
     no->esq = NULL;
     no->dir = NULL;
     no->equilibrio = EQUILIBRADO;
@@ -227,16 +226,16 @@ static inline void contaAchada(NoArvore *no, int custo, int *comparacoes)
     *comparacoes += custo;
 }
 
-void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
+bool insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
 {
     Chave chave = preparaChave(palavra);
-    insereChave(raiz, &chave, true, mudouAltura, comparacoes);
+    return insereChave(raiz, &chave, true, mudouAltura, comparacoes);
 }
 
 // insereChave, asking ahead or not as ANTECIPA says: a descent of each kind, with no test of it
 // inside.
 template <bool ANTECIPA>
-static void insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura, int *comparacoes)
+static bool insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura, int *comparacoes)
 {
     using descida::custoDoCaminho, descida::desce, descida::escolhe, descida::foiAEsquerda,
         descida::vagaNoCaminho;
@@ -269,21 +268,28 @@ static void insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura
                 // The tie's way bit is 0 (desce): it adds no left turn to the cost.
                 contaAchada(p, custoDoCaminho(passos, esquerdas) + 2, comparacoes);
                 *mudouAltura = 0;
-                return;
+                return true;
             }
             esquerdas |= static_cast<uint64_t>(ordem < 0); // over the tie's 0
             filho = escolhe(ordem > 0, dir, esq);
         }
-        if (passos == NOS_MAXIMOS_NO_CAMINHO)
-            semMemoria();
+        if (passos == NOS_MAXIMOS_NO_CAMINHO) { // a path no memory can hold: the tree stays
+            *mudouAltura = 0;
+            return false;
+        }
         nos[passos++] = p;
         p = filho;
     }
-    *comparacoes += custoDoCaminho(passos, esquerdas);
 
-    // 3. The empty slot receives the new node, at no comparison; the subtree there grew.
-    *vagaNoCaminho(raiz, nos, esquerdas, passos, passos) =
-        criaNo(chave->texto, chave->tamanho, passos > 0 ? nos[passos - 1] : NULL);
+    // 3. The empty slot receives the new node, at no comparison; the subtree there grew. Without
+    //    storage for it nothing has changed yet, the count included.
+    NoArvore *novo = criaNo(chave->texto, chave->tamanho, passos > 0 ? nos[passos - 1] : NULL);
+    if (novo == NULL) {
+        *mudouAltura = 0;
+        return false;
+    }
+    *comparacoes += custoDoCaminho(passos, esquerdas);
+    *vagaNoCaminho(raiz, nos, esquerdas, passos, passos) = novo;
     *mudouAltura = 1;
 
     // 4. Back up the path, each node applying its growth rule while the growth goes on; the
@@ -295,23 +301,23 @@ static void insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura
         else
             cresceuDireita(vaga, mudouAltura);
     }
+    return true;
 }
 
-void insereChave(NoArvore **raiz, const Chave *chave, bool antecipa, int *mudouAltura,
+bool insereChave(NoArvore **raiz, const Chave *chave, bool antecipa, int *mudouAltura,
                  int *comparacoes)
 {
     if (antecipa)
-        insereComChave<true>(raiz, chave, mudouAltura, comparacoes);
-    else
-        insereComChave<false>(raiz, chave, mudouAltura, comparacoes);
+        return insereComChave<true>(raiz, chave, mudouAltura, comparacoes);
+    return insereComChave<false>(raiz, chave, mudouAltura, comparacoes);
 }
 
-void insereLinhas(NoArvore **raiz, const char linhas[][LARGURA_LINHA], const int letras[],
+bool insereLinhas(NoArvore **raiz, const char linhas[][LARGURA_LINHA], const int letras[],
                   int quantas, Descida descida, int *comparacoes)
 {
     static_assert(LARGURA_LINHA >= 24, "a row holds a word key's 24 bytes");
     if (quantas < 1)
-        return; // never so; said, so that the compiler sees every key the walk reads made here
+        return true; // never so; said, so that the compiler sees every key the walk reads made here
     Chave chaves[LOTE_MAXIMO]; // the words' keys, read from their rows
     for (int i = 0; i < quantas; ++i)
         chaves[i] = chaveDaLinha(linhas[i], static_cast<size_t>(letras[i]));
@@ -325,8 +331,10 @@ void insereLinhas(NoArvore **raiz, const char linhas[][LARGURA_LINHA], const int
     }
     for (; i < quantas; ++i) {
         int mudouAltura = 0; // the insertion's height report, which nothing reads
-        insereChave(raiz, &chaves[i], descida == ANTECIPADA, &mudouAltura, comparacoes);
+        if (!insereChave(raiz, &chaves[i], descida == ANTECIPADA, &mudouAltura, comparacoes))
+            return false;
     }
+    return true;
 }
 
 /*

@@ -32,7 +32,8 @@ constexpr int NOS_MAXIMOS_NO_CAMINHO = 64;
 // Returns a new EQUILIBRADO leaf whose record holds a copy of palavra, of letras letters, with
 // repeticoes 0, for the tree that holds the node membro (the leaf's parent, say), or, when membro
 // is NULL, as the first node of a tree of its own. The leaf's storage is its tree's (blocoDoNo.h):
-// removal releases it alone, desalocaAVL with the rest. Out of memory: semMemoria (falhas.h).
+// removal releases it alone, desalocaAVL with the rest. NULL, with nothing changed, when memory
+// runs out.
 NoArvore *criaNo(const char *palavra, size_t letras, const NoArvore *membro);
 
 // Makes *raiz the empty tree.
@@ -51,15 +52,18 @@ NoArvore *rotacaoDireita(NoArvore *no);
 
 // Adds one occurrence of palavra to the subtree in *raiz, rebalancing on the way up.
 // *mudouAltura: 1 if the subtree grew one level. *comparacoes: raised by 1 for each node where
-// the word goes left, by 2 where it goes right or is found. Out of memory: semMemoria.
-void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes);
+// the word goes left, by 2 where it goes right or is found. Returns false, with the tree, its
+// counts and *comparacoes as they were and *mudouAltura 0, when the word is new and memory has
+// run out (no storage for its node, or a path deeper than NOS_MAXIMOS_NO_CAMINHO); else true.
+bool insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes);
 
 // insereAVL for the word of a key already prepared (chavePalavra.h): the same tree, counts and
 // comparisons, without the word's length counted again. With antecipa, each node of the descent
 // asks the memory for both its children before the comparison tells which is next: that pays in
-// a tree larger than the caches and costs in one that they hold (insereAVL asks ahead).
+// a tree larger than the caches and costs in one that they hold (insereAVL asks ahead). Out of
+// memory as insereAVL.
 struct Chave;
-void insereChave(NoArvore **raiz, const Chave *chave, bool antecipa, int *mudouAltura,
+bool insereChave(NoArvore **raiz, const Chave *chave, bool antecipa, int *mudouAltura,
                  int *comparacoes);
 
 // How the words of a batch go down the tree (insereLinhas).
@@ -86,8 +90,9 @@ constexpr int LARGURA_LINHA = 32;
 // the words only have their counts raised at the nodes the walk found, since until a word is
 // added no path changes; from that word on, an insertion may rotate the nodes on the paths of the
 // words after it, so each of these takes a descent of its own, down a path the walk has warmed
-// (without asking ahead, as into an empty tree). Out of memory: semMemoria.
-void insereLinhas(NoArvore **raiz, const char linhas[][LARGURA_LINHA], const int letras[],
+// (without asking ahead, as into an empty tree). Returns false when memory runs out at a new
+// word (as insereAVL): the words before it are in the tree, it and those after it are not.
+bool insereLinhas(NoArvore **raiz, const char linhas[][LARGURA_LINHA], const int letras[],
                   int quantas, Descida descida, int *comparacoes);
 
 // Rebalance a node that already leaned to the side that has just grown; both set *mudouAltura

@@ -30,10 +30,10 @@ Descida descidaDoLote(const Lotes *lotes)
     return descida == AQUECIDA && lotes->guardadas < 2 ? ANTECIPADA : descida;
 }
 
-void insereLote(const Lotes *lotes, NoArvore **raiz, int *comparacoes)
+bool insereLote(const Lotes *lotes, NoArvore **raiz, int *comparacoes)
 {
-    insereLinhas(raiz, lotes->linhas, lotes->letras, lotes->guardadas, descidaDoLote(lotes),
-                 comparacoes);
+    return insereLinhas(raiz, lotes->linhas, lotes->letras, lotes->guardadas, descidaDoLote(lotes),
+                        comparacoes);
 }
 
 void anotaLote(Lotes *lotes, const Cronometro *cronometro)

@@ -96,8 +96,9 @@ Descida descidaDoLote(const Lotes *lotes);
 
 // Inserts the batch's words (at least one) into the tree at *raiz, in order, the way descidaDoLote
 // says (insereLinhas): the tree, its counts and the comparisons added to *comparacoes are exactly
-// those of insereAVL on each word in turn. Leaves the batch as it is. Out of memory: semMemoria.
-void insereLote(const Lotes *lotes, NoArvore **raiz, int *comparacoes);
+// those of insereAVL on each word in turn. Leaves the batch as it is. Returns false when memory
+// runs out at a new word: the words before it are in the tree, it and those after it are not.
+bool insereLote(const Lotes *lotes, NoArvore **raiz, int *comparacoes);
 
 // Notes that the batch went to the tree between the marks inicio and fim of cronometro, and
 // empties it. A trial's last batch brings its choice (melhorDescida) and the wait for the next

@@ -43,6 +43,10 @@ static void insereArquivo(NoArvore **raiz, int64_t *totalElementos, int64_t *arq
     char *texto = carregaArquivo();
     int palavras = processaTexto(texto, raiz, cronometro, comparacoes);
     free(texto);
+    if (palavras == PALAVRAS_SEM_MEMORIA)
+        semMemoria();
+    if (palavras == TEXTO_AUSENTE)
+        semTexto();
     *totalElementos += palavras;
     *arquivosInseridos += 1;
     Msg("Insercao Concluida");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -110,17 +111,38 @@ TEST(Scanner, TextoVazioNaoMarcaTempo)
     EXPECT_EQ(comparacoes, 0);
 }
 
-TEST(Scanner, TextoAusenteEncerra)
+// The scanner ends nothing itself: an absent text and a tree that cannot take a word come back as
+// their named counts. A word refused (below a chain as deep as the descent records) stops the
+// scan there: the words before it are in the tree with their comparisons, it and the rest are not.
+TEST(Scanner, FalhasVoltamComoContagem)
 {
-    Resultado r = executa([] {
-        NoArvore *raiz = nullptr;
+    const struct {
+        const char *nome;
+        const char *texto;
+        int esperado;                          // what processaTexto returns
+        std::map<std::string, int64_t> depois; // the words besides the chain's
+        int comparacoes;
+    } casos[] = {
+        {"absent text", nullptr, TEXTO_AUSENTE, {}, 0},
+        {"word below the chain refused", "c c a d", PALAVRAS_SEM_MEMORIA, {{"c", 1}}, 2 + 4},
+        {"words beside the chain only", "c d c", 3, {{"c", 1}, {"d", 0}}, 2 + 4 + 2},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        NoArvore *raiz = criaNo("b", 1, nullptr);
+        NoArvore *fundo = raiz; // a chain one node deeper than a descent records, on the left
+        for (int i = 0; i < NOS_MAXIMOS_NO_CAMINHO; ++i)
+            fundo = fundo->esq = criaNo("b", 1, fundo);
         Cronometro cronometro = {};
         int comparacoes = 0;
-        processaTexto(nullptr, &raiz, &cronometro, &comparacoes);
-        return 0;
-    });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.saida, "\nErro.: Texto a ser processado eh nulo\n");
+        EXPECT_EQ(processaTexto(caso.texto, &raiz, &cronometro, &comparacoes), caso.esperado);
+        std::map<std::string, int64_t> palavras = conteudo(raiz);
+        palavras.erase("b");
+        EXPECT_EQ(palavras, caso.depois);
+        EXPECT_EQ(comparacoes, caso.comparacoes);
+        EXPECT_EQ(fundo->esq, nullptr);
+        desalocaAVL(raiz);
+    }
 }
 
 // In a large tree the words go in batches, warmed or not as the trials decide: the tree, its

@@ -1,5 +1,6 @@
 #include "arvoreAVL.h"
 
+#include "achados.h"
 #include "blocoDoNo.h"
 #include "caminhosEmPasso.h"
 #include "chavePalavra.h"
@@ -237,11 +238,23 @@ bool insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
 template <bool ANTECIPA>
 static bool insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura, int *comparacoes)
 {
-    using descida::custoDoCaminho, descida::desce, descida::escolhe, descida::foiAEsquerda,
-        descida::vagaNoCaminho;
+    using descida::custoDoCaminho, descida::custoDoInicio, descida::desce, descida::escolhe,
+        descida::foiAEsquerda, descida::vagaNoCaminho;
     NoArvore *nos[NOS_MAXIMOS_NO_CAMINHO]; // the nodes passed, from the top
     uint64_t esquerdas = 0; // the ways at them: bit k is 1 where the word went left k nodes up
     int passos = 0;         // nodes passed
+
+    // 0. A word the cache holds is counted at its node, for the comparisons of its path.
+    Achados *achados = *raiz != NULL ? achadosParaInsercao(*raiz) : NULL; // NULL: none to use
+    if (achados != NULL) {
+        int custo = 0; // of the cached word's path
+        NoArvore *achado = procuraAchado(achados, chave, &custo);
+        if (achado != NULL) {
+            contaAchada(achado, custo, comparacoes);
+            *mudouAltura = 0;
+            return true;
+        }
+    }
 
     // 1. Search down from the top. One three-way comparison decides each node; the count follows
     //    the two-test rule: one for a word that goes left, two for one that goes right, summed
@@ -266,7 +279,10 @@ static bool insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura
             // 2. An equal word, two comparisons more: only its count changes, not the shape.
             if (ordem == 0) {
                 // The tie's way bit is 0 (desce): it adds no left turn to the cost.
-                contaAchada(p, custoDoCaminho(passos, esquerdas) + 2, comparacoes);
+                int custo = custoDoCaminho(passos, esquerdas) + CUSTO_DO_ACHADO;
+                contaAchada(p, custo, comparacoes);
+                if (achados != NULL)
+                    guardaAchado(achados, chave, p, custo);
                 *mudouAltura = 0;
                 return true;
             }
@@ -293,13 +309,17 @@ static bool insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura
     *mudouAltura = 1;
 
     // 4. Back up the path, each node applying its growth rule while the growth goes on; the
-    //    first rotation ends it.
+    //    first rotation ends it. The rotated subtree, as tall as the path from its old top down
+    //    to the new leaf's parent, is the only part of the tree whose paths changed: the cache's
+    //    costs of its words follow (the path above it, of the first i nodes, stayed).
     for (int i = passos - 1; i >= 0 && *mudouAltura; --i) {
         NoArvore **vaga = vagaNoCaminho(raiz, nos, esquerdas, passos, i);
         if (foiAEsquerda(esquerdas, passos, i))
             cresceuEsquerda(vaga, mudouAltura);
         else
             cresceuDireita(vaga, mudouAltura);
+        if (achados != NULL && *vaga != nos[i])
+            achadosAposRotacao(achados, *vaga, custoDoInicio(passos, esquerdas, i), passos - i);
     }
     return true;
 }
@@ -458,8 +478,9 @@ int64_t removeAVL(NoArvore **raiz, const Verbete *chave, int *mudouAltura)
         return removidas;
     }
 
-    // 4. P holds the word.
+    // 4. P holds the word. The nodes it moves and releases leave the cache first.
     int64_t removidas = p->verbete->repeticoes + 1; // occurrences that leave the index
+    achadosAposRemocao(p);
 
     // 5. At most one child: it takes P's place.
     // 6. Two children: the predecessor (rightmost node of the left subtree) is unlinked and takes

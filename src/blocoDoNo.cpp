@@ -33,3 +33,13 @@ void liberaBlocosDaArvore(NoArvore *no)
 {
     liberaReserva(no);
 }
+
+void *criaAnexoDaArvore(const NoArvore *no, size_t bytes)
+{
+    return criaAnexo(no, bytes);
+}
+
+void *anexoDaArvore(const NoArvore *no)
+{
+    return anexoDaReserva(no);
+}

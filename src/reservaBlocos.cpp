@@ -62,6 +62,7 @@ struct Reserva {
     char *livre;                    // its first unused cell
     long vivos;                     // blocks handed out and not yet released
     void *soltos[CELULAS_REUSADAS]; // released blocks of 1, 2 cells, each holding the next
+    void *anexo;                    // the attachment (criaAnexo), or NULL
 };
 
 // Whole cells at the start of every slab: its header, and room for the reserve.
@@ -190,6 +191,7 @@ static Lasca *novaLasca(Reserva *reserva, size_t tamanho)
     if (reserva == NULL) {
         reserva = reinterpret_cast<Reserva *>(lasca + 1);
         reserva->vivos = 0;
+        reserva->anexo = NULL;
         for (void *&soltos : reserva->soltos)
             soltos = NULL;
         reserva->ultima = lasca;
@@ -331,6 +333,35 @@ void liberaReserva(void *bloco)
         lasca = anterior;
     }
     devolveLasca(anfitria);
+}
+
+void *criaAnexo(const void *bloco, size_t bytes)
+{
+    Reserva *reserva = lascaDe(bloco)->reserva;
+    size_t tamanho = emCelulas(bytes);
+    if (tamanho > TAMANHO_LASCA - CABECALHO)
+        return NULL;
+    if (static_cast<size_t>(reserva->ultima->fim - reserva->livre) < tamanho &&
+        novaLasca(reserva, tamanho) == NULL)
+        return NULL;
+    char *anexo = reserva->livre;
+    reserva->livre += tamanho;
+    lascaDe(anexo)->vivos += 1; // its slab stays as long as the reserve
+    // Open to use as the header is, and no chunk of memcheck's pool: like the header, it is found
+    // from the reserve, not from a pointer that a leak check would follow.
+#ifdef CONTAVOC_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(anexo, tamanho);
+#endif
+#ifdef CONTAVOC_MEMCHECK
+    VALGRIND_MAKE_MEM_UNDEFINED(anexo, tamanho);
+#endif
+    reserva->anexo = anexo;
+    return anexo;
+}
+
+void *anexoDaReserva(const void *bloco)
+{
+    return lascaDe(bloco)->reserva->anexo;
 }
 
 long blocosVivos(const void *bloco)

@@ -1,0 +1,153 @@
+// The cache of found words: after every kind of change to the tree, each word it holds stands at
+// the node and for the comparisons that a fresh descent finds (verificaAchados), and a repeated
+// word costs what the counting rule gives on the tree as it stands.
+#include "achados.h"
+#include "apoio.h"
+#include "arvoreAVL.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Words w0000, w0001, ... in ascending byte order.
+std::vector<std::string> palavrasEmOrdem(int quantas)
+{
+    std::vector<std::string> palavras;
+    for (int i = 0; i < quantas; ++i) {
+        char palavra[16];
+        snprintf(palavra, sizeof palavra, "w%04d", i);
+        palavras.emplace_back(palavra);
+    }
+    return palavras;
+}
+
+// Inserts palavra once more, checking that it adds the comparisons a fresh walk gives.
+void repete(NoArvore **raiz, const std::string &palavra)
+{
+    int esperado = custoInsercao(*raiz, palavra.c_str());
+    int mudouAltura = 0;
+    int comparacoes = 0;
+    ASSERT_TRUE(insereAVL(raiz, palavra.c_str(), &mudouAltura, &comparacoes));
+    EXPECT_EQ(comparacoes, esperado) << mostra(palavra);
+}
+
+// Every word of the tree repeated: each one found, so cached.
+void repeteTodas(NoArvore **raiz)
+{
+    for (const auto &[palavra, contagem] : conteudo(*raiz))
+        repete(raiz, palavra);
+}
+
+// What one case does to a tree whose words are all cached.
+enum Mudanca { INSERE, REMOVE, LIMPA };
+
+struct CasoAchados {
+    const char *nome;
+    std::vector<std::string> antes; // the tree, built then every word repeated (cached)
+    Mudanca mudanca;
+    std::vector<std::string> palavras; // inserted, removed one by one, or (LIMPA) the new tree
+    bool guardadasDepois;              // the cache still holds words right after the change
+};
+
+TEST(Achados, ExatosAposCadaMudanca)
+{
+    const std::vector<std::string> meio = palavrasEmOrdem(127); // a tree 7 levels deep
+    std::vector<std::string> fundo; // three words beside each of its words, in a random order
+    for (const std::string &p : meio) {
+        for (const char *fim : {"c", "m", "mm"})
+            fundo.push_back(p + fim);
+    }
+    std::shuffle(fundo.begin(), fundo.end(), std::mt19937(36));
+    // clang-format off
+    const CasoAchados casos[] = {
+        {"single left rotation at the root", {"a", "b"}, INSERE, {"c"}, true},
+        {"single right rotation at the root", {"c", "b"}, INSERE, {"a"}, true},
+        {"double rotation at the root, grandchild on the left's right", {"c", "a"}, INSERE, {"b"},
+         true},
+        {"double rotation at the root, grandchild on the right's left", {"a", "c"}, INSERE, {"b"},
+         true},
+        {"double rotation, lifted grandchild leaning right", {"m", "f", "t", "c", "h"}, INSERE,
+         {"k"}, true},
+        {"double rotation, lifted grandchild leaning left", {"m", "f", "t", "c", "h"}, INSERE,
+         {"g"}, true},
+        {"double rotation below the root", {"f", "c", "m", "t", "h"}, INSERE, {"k"}, true},
+        {"rotations at every depth of a deep tree, in a random order", meio, INSERE, fundo, true},
+        {"ascending words: rotations of subtrees too tall to walk, too", {"a"}, INSERE,
+         palavrasEmOrdem(3000), true},
+        {"new words without a rotation", {"b", "a", "c"}, INSERE, {"aa", "d"}, true},
+        {"a leaf removed", {"b", "a", "c"}, REMOVE, {"c"}, false},
+        {"a node with one child removed", {"b", "a", "c", "d"}, REMOVE, {"c"}, false},
+        {"a node with two children removed", {"d", "b", "f", "a", "c", "e", "g"}, REMOVE, {"b"},
+         false},
+        {"the root removed", {"d", "b", "f", "a", "c", "e", "g"}, REMOVE, {"d"}, false},
+        {"removals that rotate", meio, REMOVE, palavrasEmOrdem(40), false},
+        {"an absent word removed", {"b", "a", "c"}, REMOVE, {"bb"}, true},
+        {"cleared, then a new tree", {"b", "a", "c"}, LIMPA, {"y", "x", "z"}, false},
+    };
+    // clang-format on
+    for (const CasoAchados &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        NoArvore *raiz = arvoreDe(caso.antes);
+        repeteTodas(&raiz);
+        long entradas = 0;
+        ASSERT_EQ(verificaAchados(raiz, &entradas), "");
+        ASSERT_EQ(entradas, static_cast<long>(conteudo(raiz).size())); // every word cached
+        for (const std::string &palavra : caso.palavras) {
+            int mudouAltura = 0;
+            int comparacoes = 0;
+            if (caso.mudanca == INSERE) {
+                ASSERT_TRUE(insereAVL(&raiz, palavra.c_str(), &mudouAltura, &comparacoes));
+                repete(&raiz, palavra); // cached too, for the rotations after it to move
+            } else if (caso.mudanca == REMOVE) {
+                Verbete chave = {const_cast<char *>(palavra.c_str()), 0};
+                removeAVL(&raiz, &chave, &mudouAltura);
+            }
+            EXPECT_EQ(verificaAchados(raiz), "") << "after " << palavra;
+        }
+        if (caso.mudanca == LIMPA) {
+            desalocaAVL(raiz);
+            raiz = arvoreDe(caso.palavras);
+        }
+        verificaAchados(raiz, &entradas);
+        EXPECT_EQ(entradas > 0, caso.guardadasDepois);
+        std::string motivo;
+        ASSERT_GE(verificaInvariantes(raiz, &motivo), 0) << motivo;
+        // Every word repeated twice more, from the cache once it holds it: the rule's costs.
+        repeteTodas(&raiz);
+        repeteTodas(&raiz);
+        EXPECT_EQ(verificaAchados(raiz, &entradas), "");
+        EXPECT_GT(entradas, 0);
+        desalocaAVL(raiz);
+    }
+}
+
+// A window of words that are nearly all new puts the cache aside, empty, for PALAVRAS_DE_FOLGA
+// words, and it takes words again after them; the counts stay the rule's throughout.
+TEST(Achados, AfastaSeOndeNaoPaga)
+{
+    const std::vector<std::string> novas = palavrasEmOrdem(JANELA_ACHADOS);
+    NoArvore *raiz = arvoreDe(std::vector<std::string>{"a"});
+    repete(&raiz, "a");
+    long entradas = 0;
+    verificaAchados(raiz, &entradas);
+    ASSERT_EQ(entradas, 1);
+    for (const std::string &palavra : novas)
+        repete(&raiz, palavra); // new words: a miss each, the window's share 0
+    repete(&raiz, "a");
+    EXPECT_EQ(verificaAchados(raiz, &entradas), "");
+    EXPECT_EQ(entradas, 0) << "aside: nothing taken";
+    for (int i = 0; i < PALAVRAS_DE_FOLGA; ++i)
+        repete(&raiz, "a");
+    repete(&raiz, "a");
+    EXPECT_EQ(verificaAchados(raiz, &entradas), "");
+    EXPECT_EQ(entradas, 1) << "back in use";
+    desalocaAVL(raiz);
+}
+
+} // namespace

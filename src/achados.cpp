@@ -12,8 +12,9 @@
  * a multiplicative hash of the key's three integers; a tag of the next 32 bits tells most other
  * words apart without reading their nodes, and the node's own text decides. A bucket is 32 bytes,
  * half a cache line, so a look-up reads one line of the table and, on a hit, the word's node,
- * which the count raised needs anyway. A word found by a descent takes the bucket's first entry,
- * the first moving to the second: the words seen most lately stay.
+ * which the count raised needs anyway. A word found by a descent takes the bucket's second entry
+ * and a word found in the second entry moves to the first: a word that keeps coming stays, and
+ * the words seen once more take turns in the second.
  */
 constexpr int BITS_BALDES = 13;
 constexpr size_t BALDES = size_t{1} << BITS_BALDES;
@@ -55,6 +56,12 @@ static uint32_t tagDe(uint64_t hash)
     return static_cast<uint32_t>(hash >> (32 - BITS_BALDES));
 }
 
+// Whether any of the 8 bytes of valor is zero.
+static bool temZero(uint64_t valor)
+{
+    return ((valor - 0x0101010101010101ULL) & ~valor & 0x8080808080808080ULL) != 0;
+}
+
 // Whether the table can hold the word of chave: its key's integers hold the whole word.
 static bool cabe(const Chave *chave)
 {
@@ -93,6 +100,30 @@ Achados *achadosParaInsercao(NoArvore *raiz)
     return achados;
 }
 
+// The entry of the word of chave in its bucket, or NULL.
+static const Achado *entradaDe(const Achados *achados, const Chave *chave)
+{
+    if (!cabe(chave))
+        return NULL;
+    uint64_t hash = espalha(chave);
+    uint32_t tag = tagDe(hash);
+    for (const Achado &achado : achados->baldes[hash >> (64 - BITS_BALDES)].vias) {
+        if (achado.tag == tag && achado.no != NULL &&
+            comparaChave(chave, textoDoBloco(achado.no)) == 0)
+            return &achado;
+    }
+    return NULL;
+}
+
+NoArvore *achadoDe(const Achados *achados, const Chave *chave, int *custo)
+{
+    const Achado *achado = entradaDe(achados, chave);
+    if (achado == NULL)
+        return NULL;
+    *custo = achado->custo;
+    return achado->no;
+}
+
 NoArvore *procuraAchado(Achados *achados, const Chave *chave, int *custo)
 {
     if (++achados->consultas == JANELA_ACHADOS) {
@@ -104,38 +135,49 @@ NoArvore *procuraAchado(Achados *achados, const Chave *chave, int *custo)
         achados->consultas = 0;
         achados->achadas = 0;
     }
-    if (!cabe(chave))
+    Achado *achado = const_cast<Achado *>(entradaDe(achados, chave)); // the table is achados'
+    if (achado == NULL)
         return NULL;
-    uint64_t hash = espalha(chave);
-    uint32_t tag = tagDe(hash);
-    Balde *balde = baldeDe(achados, hash);
-    for (Achado &achado : balde->vias) {
-        if (achado.tag == tag && achado.no != NULL &&
-            comparaChave(chave, textoDoBloco(achado.no)) == 0) {
-            achados->achadas += 1;
-            *custo = achado.custo;
-            return achado.no;
-        }
+    achados->achadas += 1;
+    *custo = achado->custo;
+    NoArvore *no = achado->no;
+    Achado *primeira = baldeDe(achados, espalha(chave))->vias;
+    if (achado != primeira) { // found again: up to the first entry, the one a new word spares
+        Achado outra = *primeira;
+        *primeira = *achado;
+        *achado = outra;
     }
-    return NULL;
+    return no;
 }
 
 void guardaAchado(Achados *achados, const Chave *chave, NoArvore *no, int custo)
 {
-    if (!cabe(chave))
-        return;
+    if (!cabe(chave) || achados->folga > 0)
+        return; // aside, the table stays empty: the rotations meanwhile are not followed
     uint64_t hash = espalha(chave);
-    Balde *balde = baldeDe(achados, hash);
-    balde->vias[1] = balde->vias[0];
-    balde->vias[0] = {no, custo, tagDe(hash)};
+    Achado *vias = baldeDe(achados, hash)->vias;
+    // A word found by a descent takes the second entry, or the first while it is empty, so that
+    // a word seen once more does not push out one that keeps coming; a word found twice in one
+    // batch is found by two descents, and its entry is kept once.
+    Achado *destino = vias[0].no == NULL || vias[0].no == no ? &vias[0] : &vias[1];
+    *destino = {no, custo, tagDe(hash)};
 }
 
-// The entry of no's word takes the cost custo, where the table holds it.
+// The entry of no's word takes the cost custo, where the table holds it. The key's integers are
+// read from the stored text, eight bytes at a time up to those that hold its zero, as comparaChave
+// reads it.
 static void atualizaNo(Achados *achados, NoArvore *no, int custo)
 {
-    Chave chave = preparaChave(textoDoBloco(no));
+    const char *termo = textoDoBloco(no);
+    Chave chave = {termo, {0, 0, 0}, 0};
+    for (size_t i = 0; i < 3; ++i) {
+        chave.pedaco[i] = inicioDoTexto(termo + 8 * i);
+        if (temZero(chave.pedaco[i]))
+            break;
+        chave.tamanho += 8;
+    }
     if (!cabe(&chave))
-        return;
+        return; // 24 letters or more
     for (Achado &achado : baldeDe(achados, espalha(&chave))->vias) {
         if (achado.no == no)
             achado.custo = custo;
@@ -148,6 +190,8 @@ static void atualizaSubarvore(Achados *achados, NoArvore *no, int custoAcima)
 {
     if (no == NULL)
         return;
+    __builtin_prefetch(no->esq);
+    __builtin_prefetch(no->dir);
     atualizaNo(achados, no, custoAcima + CUSTO_DO_ACHADO);
     atualizaSubarvore(achados, no->esq, custoAcima + custoDoPasso(true));
     atualizaSubarvore(achados, no->dir, custoAcima + custoDoPasso(false));
@@ -155,6 +199,8 @@ static void atualizaSubarvore(Achados *achados, NoArvore *no, int custoAcima)
 
 void achadosAposRotacao(Achados *achados, NoArvore *topo, int custoAcima, int altura)
 {
+    if (achados->folga > 0)
+        return; // empty
     if (altura > ALTURA_PERCORRIDA)
         esvazia(achados);
     else

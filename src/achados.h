@@ -49,8 +49,11 @@ Achados *achadosParaInsercao(NoArvore *raiz);
 // word's own included). Otherwise NULL. Counts the look-up towards the window.
 NoArvore *procuraAchado(Achados *achados, const Chave *chave, int *custo);
 
+// procuraAchado without counting the look-up.
+NoArvore *achadoDe(const Achados *achados, const Chave *chave, int *custo);
+
 // Notes that a descent found the word of chave at no, for custo comparisons. A word of 24
-// letters or more is not kept.
+// letters or more is not kept, nor any word while the cache stands aside.
 void guardaAchado(Achados *achados, const Chave *chave, NoArvore *no, int custo);
 
 // After a rotation whose subtree, of height altura, now has topo at its top, reached from the

@@ -218,25 +218,31 @@ static void cresceuDireita(NoArvore **raiz, int *mudouAltura)
     }
 }
 
-// The rule of a word that a search found at the node no, having counted custo comparisons: one
-// occurrence more, the comparisons added to *comparacoes; the shape stays. Insertion's descent and
-// a batch's walk both count a found word through it.
+// The rule of a word found at the node no, whose path costs custo comparisons: one occurrence
+// more, the comparisons added to *comparacoes; the shape stays. The descent and the cache both
+// count a found word through it.
 static inline void contaAchada(NoArvore *no, int custo, int *comparacoes)
 {
     verbeteDoBloco(no)->repeticoes += 1; // no->verbete, one load sooner
     *comparacoes += custo;
 }
 
-bool insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
-{
-    Chave chave = preparaChave(palavra);
-    return insereChave(raiz, &chave, true, mudouAltura, comparacoes);
-}
+// What an insertion by descent did.
+enum Insercao {
+    SEM_MEMORIA, // nothing: the word is new and memory ran out
+    SEM_GIRO,    // the word counted or added; no path of another word changed
+    GIROU,       // the word added, and a rotation changed the paths of the subtree it rotated
+};
 
-// insereChave, asking ahead or not as ANTECIPA says: a descent of each kind, with no test of it
-// inside.
-template <bool ANTECIPA>
-static bool insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura, int *comparacoes)
+/*
+ * The descent of one word, whose key is chave, into the tree at *raiz: the word counted at its
+ * node, or added as a new leaf with the tree rebalanced on the way up. *mudouAltura and
+ * *comparacoes as for insereAVL. achados, the tree's cache or NULL, learns the word where the
+ * descent finds it and the new costs of any rotated subtree; the descent does not look the word
+ * up in it (the callers have).
+ */
+static Insercao insereChave(NoArvore **raiz, const Chave *chave, Achados *achados, int *mudouAltura,
+                            int *comparacoes)
 {
     using descida::custoDoCaminho, descida::custoDoInicio, descida::desce, descida::escolhe,
         descida::foiAEsquerda, descida::vagaNoCaminho;
@@ -244,39 +250,22 @@ static bool insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura
     uint64_t esquerdas = 0; // the ways at them: bit k is 1 where the word went left k nodes up
     int passos = 0;         // nodes passed
 
-    // 0. A word the cache holds is counted at its node, for the comparisons of its path.
-    Achados *achados = *raiz != NULL ? achadosParaInsercao(*raiz) : NULL; // NULL: none to use
-    if (achados != NULL) {
-        int custo = 0; // of the cached word's path
-        NoArvore *achado = procuraAchado(achados, chave, &custo);
-        if (achado != NULL) {
-            contaAchada(achado, custo, comparacoes);
-            *mudouAltura = 0;
-            return true;
-        }
-    }
-
     // 1. Search down from the top. One three-way comparison decides each node; the count follows
-    //    the two-test rule: one for a word that goes left, two for one that goes right, summed
-    //    from the ways at the end. Both children are read before the comparison, so that the
-    //    next node's address is at hand whichever way it goes, and the way is chosen from the
-    //    first eight bytes (desce). Only where the first eight bytes are equal (at the word's own
-    //    node, or rarely on a long shared beginning) does the full comparison decide. Asking
-    //    ahead, both children are on their way while the node is compared.
+    //    the two-test rule, summed from the ways at the end (regraDoCusto.h). Both children are
+    //    read before the comparison, so that the next node's address is at hand whichever way it
+    //    goes, and the way is chosen from the first eight bytes (desce). Only where the first
+    //    eight bytes are equal (at the word's own node, or rarely on a long shared beginning)
+    //    does the full comparison decide.
     NoArvore *p = *raiz;                          // the node being looked at
     const uint64_t inicio = inicioDaChave(chave); // the word's first eight bytes
     while (p != NULL) {
         NoArvore *esq = p->esq;
         NoArvore *dir = p->dir;
-        if (ANTECIPA) {
-            __builtin_prefetch(esq);
-            __builtin_prefetch(dir);
-        }
         uint64_t outro = inicioDoTexto(textoDoBloco(p));
         NoArvore *filho = desce(inicio, outro, esq, dir, &esquerdas);
         if (__builtin_expect(inicio == outro, 0)) {
             int ordem = comparaChave(chave, textoDoBloco(p));
-            // 2. An equal word, two comparisons more: only its count changes, not the shape.
+            // 2. An equal word: only its count changes, not the shape.
             if (ordem == 0) {
                 // The tie's way bit is 0 (desce): it adds no left turn to the cost.
                 int custo = custoDoCaminho(passos, esquerdas) + CUSTO_DO_ACHADO;
@@ -284,14 +273,14 @@ static bool insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura
                 if (achados != NULL)
                     guardaAchado(achados, chave, p, custo);
                 *mudouAltura = 0;
-                return true;
+                return SEM_GIRO;
             }
             esquerdas |= static_cast<uint64_t>(ordem < 0); // over the tie's 0
             filho = escolhe(ordem > 0, dir, esq);
         }
         if (passos == NOS_MAXIMOS_NO_CAMINHO) { // a path no memory can hold: the tree stays
             *mudouAltura = 0;
-            return false;
+            return SEM_MEMORIA;
         }
         nos[passos++] = p;
         p = filho;
@@ -302,7 +291,7 @@ static bool insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura
     NoArvore *novo = criaNo(chave->texto, chave->tamanho, passos > 0 ? nos[passos - 1] : NULL);
     if (novo == NULL) {
         *mudouAltura = 0;
-        return false;
+        return SEM_MEMORIA;
     }
     *comparacoes += custoDoCaminho(passos, esquerdas);
     *vagaNoCaminho(raiz, nos, esquerdas, passos, passos) = novo;
@@ -318,41 +307,91 @@ static bool insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura
             cresceuEsquerda(vaga, mudouAltura);
         else
             cresceuDireita(vaga, mudouAltura);
-        if (achados != NULL && *vaga != nos[i])
-            achadosAposRotacao(achados, *vaga, custoDoInicio(passos, esquerdas, i), passos - i);
+        if (*vaga != nos[i]) {
+            if (achados != NULL)
+                achadosAposRotacao(achados, *vaga, custoDoInicio(passos, esquerdas, i), passos - i);
+            return GIROU;
+        }
     }
-    return true;
+    return SEM_GIRO;
 }
 
-bool insereChave(NoArvore **raiz, const Chave *chave, bool antecipa, int *mudouAltura,
-                 int *comparacoes)
+// The tree's cache for the insertion of one word into the tree at *raiz, or NULL.
+static Achados *achadosDe(NoArvore **raiz)
 {
-    if (antecipa)
-        return insereComChave<true>(raiz, chave, mudouAltura, comparacoes);
-    return insereComChave<false>(raiz, chave, mudouAltura, comparacoes);
+    return *raiz != NULL ? achadosParaInsercao(*raiz) : NULL;
 }
 
-bool insereLinhas(NoArvore **raiz, const char linhas[][LARGURA_LINHA], const int letras[],
-                  int quantas, Descida descida, int *comparacoes)
+bool insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
 {
-    static_assert(LARGURA_LINHA >= 24, "a row holds a word key's 24 bytes");
-    if (quantas < 1)
-        return true; // never so; said, so that the compiler sees every key the walk reads made here
-    Chave chaves[LOTE_MAXIMO]; // the words' keys, read from their rows
-    for (int i = 0; i < quantas; ++i)
-        chaves[i] = chaveDaLinha(linhas[i], static_cast<size_t>(letras[i]));
-    int i = 0; // the first word that takes a descent of its own
-    if (descida == AQUECIDA && *raiz != NULL) {
-        NoArvore *nos[LOTE_MAXIMO]; // where each word's walk ended
-        int custos[LOTE_MAXIMO];    // and its comparisons
-        uint64_t achadas = aqueceCaminhos(*raiz, chaves, quantas, nos, custos);
-        for (; i < quantas && (achadas >> i & 1) != 0; ++i)
-            contaAchada(nos[i], custos[i], comparacoes);
+    Chave chave = preparaChave(palavra);
+    Achados *achados = achadosDe(raiz); // the cache, NULL where there is none to use
+    int custo = 0;                      // of the cached word's path
+    NoArvore *achado = achados != NULL ? procuraAchado(achados, &chave, &custo) : NULL;
+    if (achado != NULL) {
+        contaAchada(achado, custo, comparacoes);
+        *mudouAltura = 0;
+        return true;
     }
-    for (; i < quantas; ++i) {
+    return insereChave(raiz, &chave, achados, mudouAltura, comparacoes) != SEM_MEMORIA;
+}
+
+/*
+ * A batch in two passes. First every word is looked up in the cache, in order: the words it
+ * holds are noted with their nodes and costs. In a tree too large for the caches, the paths of
+ * the other words are then walked in step, so that their waits for memory overlap
+ * (caminhosEmPasso.h). Then the words go in, in order: a word noted, or found by the walk, is
+ * counted at its node for its path's cost as long as no rotation has moved a path since (a new
+ * word without a rotation changes no other path), else looked up again; every other word takes
+ * its descent.
+ */
+bool insereFileiras(NoArvore **raiz, const char fileiras[][LARGURA_FILEIRA], const int letras[],
+                    int quantas, int *comparacoes)
+{
+    static_assert(LARGURA_FILEIRA >= 24, "a row holds a word key's 24 bytes");
+    using descida::custoDoCaminho;
+    Chave chaves[LOTE_MAXIMO];      // the words' keys, read from their rows
+    Achados *achados[LOTE_MAXIMO];  // the cache for each word's insertion, or NULL
+    NoArvore *achadas[LOTE_MAXIMO]; // the node of each word found so far, or NULL
+    int custos[LOTE_MAXIMO];        // and its path's cost
+    Chave faltam[LOTE_MAXIMO];      // the keys of the words the cache does not hold
+    int quais[LOTE_MAXIMO];         // and their places in the batch
+    int quantasFaltam = 0;
+    for (int i = 0; i < quantas; ++i) {
+        chaves[i] = chaveDaFileira(fileiras[i], static_cast<size_t>(letras[i]));
+        achados[i] = achadosDe(raiz);
+        achadas[i] = achados[i] != NULL ? procuraAchado(achados[i], &chaves[i], &custos[i]) : NULL;
+        if (achadas[i] == NULL) {
+            faltam[quantasFaltam] = chaves[i];
+            quais[quantasFaltam++] = i;
+        }
+    }
+    if (quantasFaltam >= 2 && *raiz != NULL && nosDaArvore(*raiz) >= NOS_DA_ARVORE_AQUECIDA) {
+        FimDoCaminho fins[LOTE_MAXIMO]; // where the walk of each word the cache missed ended
+        aqueceCaminhos(*raiz, faltam, quantasFaltam, fins);
+        for (int k = 0; k < quantasFaltam; ++k) {
+            if (fins[k].achada) {
+                achadas[quais[k]] = fins[k].no;
+                custos[quais[k]] =
+                    custoDoCaminho(fins[k].passos, fins[k].esquerdas) + CUSTO_DO_ACHADO;
+            }
+        }
+    }
+    bool girou = false; // a rotation has moved paths since the look-ups
+    for (int i = 0; i < quantas; ++i) {
+        if (achadas[i] != NULL && girou)
+            achadas[i] = achados[i] != NULL ? achadoDe(achados[i], &chaves[i], &custos[i]) : NULL;
+        if (achadas[i] != NULL) {
+            contaAchada(achadas[i], custos[i], comparacoes);
+            if (achados[i] != NULL)
+                guardaAchado(achados[i], &chaves[i], achadas[i], custos[i]);
+            continue;
+        }
         int mudouAltura = 0; // the insertion's height report, which nothing reads
-        if (!insereChave(raiz, &chaves[i], descida == ANTECIPADA, &mudouAltura, comparacoes))
+        Insercao feita = insereChave(raiz, &chaves[i], achados[i], &mudouAltura, comparacoes);
+        if (feita == SEM_MEMORIA)
             return false;
+        girou |= feita == GIROU;
     }
     return true;
 }

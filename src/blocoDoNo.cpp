@@ -34,6 +34,11 @@ void liberaBlocosDaArvore(NoArvore *no)
     liberaReserva(no);
 }
 
+long nosDaArvore(const NoArvore *no)
+{
+    return blocosVivos(no);
+}
+
 void *criaAnexoDaArvore(const NoArvore *no, size_t bytes)
 {
     return criaAnexo(no, bytes);

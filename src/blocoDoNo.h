@@ -26,6 +26,9 @@ void liberaBlocoDoNo(NoArvore *no);
 // storage taken, not to the nodes.
 void liberaBlocosDaArvore(NoArvore *no);
 
+// Nodes of the tree that holds no.
+long nosDaArvore(const NoArvore *no);
+
 // The attachment of the tree that holds no: bytes bytes of state of the tree, kept in its storage
 // and released with it; criaAnexoDaArvore makes it (contents undefined; NULL when memory runs
 // out), anexoDaArvore finds it (NULL before it is made).

@@ -12,7 +12,6 @@ bool consome(Lotes *lotes, NoArvore **raiz, Cronometro *cronometro, int *compara
     bool inseridas = insereLote(lotes, raiz, comparacoes);
     marcaRelogio(&cronometro->fim);
     atualizaTempo(cronometro);
-    anotaLote(lotes, cronometro);
     return inseridas;
 }
 
@@ -100,7 +99,7 @@ int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, in
         const unsigned char *depois = fimDaPalavra(&janela, p + 1, fim); // the byte ending it
         int letras = depois - p < TAMANHO_MAXIMO_PALAVRA ? static_cast<int>(depois - p)
                                                          : TAMANHO_MAXIMO_PALAVRA;
-        varredura::copiaLinha(linhaLivre(&lotes), p, letras, fim);
+        varredura::copiaFileira(fileiraLivre(&lotes), p, letras, fim);
         ++palavras;
         if (guardaPalavra(&lotes, letras) && !consome(&lotes, raiz, cronometro, comparacoes))
             return PALAVRAS_SEM_MEMORIA;

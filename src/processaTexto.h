@@ -8,9 +8,9 @@
 #include "marcaRelogio.h"
 
 // Inserts the batch of *lotes into the tree at *raiz (insereLote) between two marks of the
-// stopwatch, which bracket the walk warming the batch's paths too where there is one, adds the
-// interval to the stopwatch, notes it in *lotes and empties the batch; the insertions raise
-// *comparacoes. In the build with batching off a batch is one word. Returns false when memory ran
+// stopwatch, which bracket all the tree's work on the batch (the cache's looks, the walk of the
+// paths, the descents), adds the interval to the stopwatch and empties the batch; the
+// insertions raise *comparacoes. In the build with batching off a batch is one word. Returns false when memory ran
 // out at a word of the batch (insereLote): the words before it are in the tree.
 bool consome(Lotes *lotes, NoArvore **raiz, Cronometro *cronometro, int *comparacoes);
 

@@ -31,6 +31,10 @@ void liberaBloco(void *bloco, size_t bytes);
 // its blocks.
 void liberaReserva(void *bloco);
 
+// Blocks handed out and not yet released in the reserve of bloco (any block of it that is not
+// released).
+long blocosVivos(const void *bloco);
+
 // Attaches to the reserve of bloco (any block of it that is not released) bytes bytes of its own
 // storage (at most a slab's room), contents undefined, and returns them; NULL, with nothing
 // changed, when memory runs out. The attachment is no block: the reserve's count of blocks

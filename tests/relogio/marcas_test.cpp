@@ -81,7 +81,7 @@ extern "C" int gettimeofday(timeval *__restrict marca, void *__restrict)
 
 namespace {
 
-// A warmed batch's walk and its insertions lie between its two marks: no node of the tree is
+// A batch's looks into the cache, any walk of its paths and its insertions lie between its two marks: no node of the tree is
 // read before the first mark, and by the second every word is in with its count.
 TEST(Scanner, MarcasEnvolvemCaminhadaEInsercoes)
 {
@@ -92,19 +92,17 @@ TEST(Scanner, MarcasEnvolvemCaminhadaEInsercoes)
     NoArvore *raiz = arvoreDe(palavras);
     Lotes lotes;
     iniciaLotes(&lotes);
-    lotes.descida = AQUECIDA;
     const std::vector<const char *> lote = {"w17", "w3",  "novo", "w1999", "w17", "outro",
                                             "w0",  "w5",  "w6",   "w7",    "w8",  "w9",
                                             "w10", "w11", "w12",  "zz"};
     ASSERT_LE(lote.size(), static_cast<size_t>(PALAVRAS_POR_LOTE));
     std::map<std::string, int64_t> esperado = conteudo(raiz);
     for (const char *p : lote) {
-        guardaNaLinha(&lotes, p);
+        guardaNaFileira(&lotes, p);
         auto [posicao, nova] = esperado.emplace(p, 0);
         if (!nova)
             ++posicao->second;
     }
-    ASSERT_EQ(descidaDoLote(&lotes), AQUECIDA);
 
     // The pages that hold the tree's nodes, closed.
     std::vector<const NoArvore *> pendentes = {raiz};

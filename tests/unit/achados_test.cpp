@@ -121,8 +121,7 @@ TEST(Achados, ExatosAposCadaMudanca)
         // Every word repeated twice more, from the cache once it holds it: the rule's costs.
         repeteTodas(&raiz);
         repeteTodas(&raiz);
-        EXPECT_EQ(verificaAchados(raiz, &entradas), "");
-        EXPECT_GT(entradas, 0);
+        EXPECT_EQ(verificaAchados(raiz), "");
         desalocaAVL(raiz);
     }
 }

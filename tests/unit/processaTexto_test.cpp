@@ -1,5 +1,7 @@
 // The word scanner: which words a text yields, and the count it returns.
+#include "achados.h"
 #include "apoio.h"
+#include "caminhosEmPasso.h"
 #include "processaTexto.h"
 
 #include <gtest/gtest.h>
@@ -145,18 +147,24 @@ TEST(Scanner, FalhasVoltamComoContagem)
     }
 }
 
-// In a large tree the words go in batches, warmed or not as the trials decide: the tree, its
-// counts and the comparisons must be those of inserting the same words one by one, whatever the
-// size of the last batch and however the text ends.
-TEST(Scanner, ArvoreGrandeComoPalavraAPalavra)
+// The words go in batches, through the cache of found words while it pays and the walk of the
+// paths in a large tree: the tree, its counts and the comparisons must be those of inserting the
+// same words one by one, whatever the size of the last batch, however the text ends, on either
+// side of the cache's first look at its share and in a tree the walk is taken for.
+TEST(Scanner, TextosComoPalavraAPalavra)
 {
     confereTextosGrandes(
         {
+            {"one batch short of a word", PALAVRAS_POR_LOTE - 1, ""},
+            {"one batch", PALAVRAS_POR_LOTE, ""},
+            {"one word into a second batch", PALAVRAS_POR_LOTE + 1, ""},
             {"full batches", 40000, ""},
             {"one more word", 40001, ""},
             {"one short of a batch", 40015, ""},
             {"last word at the end", 40007, "Fim"},
             {"zero byte ends it", 40003, std::string("fim\0mais palavras", 17)},
+            {"the cache's first window and a word", JANELA_ACHADOS + 1, ""},
+            {"a tree the walk is taken for", static_cast<int>(2 * NOS_DA_ARVORE_AQUECIDA), ""},
         },
         7);
 }

@@ -183,10 +183,25 @@ static void poeContagem(Listagem *listagem, int64_t valor)
         *listagem->fim++ = invertido[--n];
 }
 
+// The benchmarks' build without the assembly (CONTAVOC_SEM_LISTAGEM_MONTADA) prints each entry
+// through printf, as a measure of what the assembly buys.
+#ifdef CONTAVOC_SEM_LISTAGEM_MONTADA
+constexpr bool LISTAGEM_MONTADA = false;
+#else
+constexpr bool LISTAGEM_MONTADA = true;
+#endif
+
 // Appends one entry: the line feed, the prefix, the word, the prefix again and the count, with
 // the pieces between them, as "\n%sPalavra: \"%s\"\n%sRepeticoes: [%" PRId64 "]\n" prints it.
 static void imprimeEntrada(Listagem *listagem, const Verbete *verbete)
 {
+    if (!LISTAGEM_MONTADA) {
+        descarrega(listagem);
+        printf(INICIO_VERBETE "%s" ROTULO_PALAVRA "%s" FIM_PALAVRA "%s" ROTULO_REPETICOES
+                              "%" PRId64 FIM_REPETICOES,
+               listagem->prefixo, verbete->termo, listagem->prefixo, verbete->repeticoes);
+        return;
+    }
     poePeca(listagem, INICIO_VERBETE);
     poePrefixo(listagem);
     poePeca(listagem, ROTULO_PALAVRA);

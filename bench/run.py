@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Whole-process benchmark: contavoc against batching off, three careful counters and a pipeline.
+"""Whole-process benchmark: contavoc against itself without each device, three careful counters and
+a pipeline.
 
 Usage: bench/run.py [PROSE_TEXT] [--text NAME]... [--runs N] [--cpu N]
 
@@ -15,8 +16,11 @@ members of the family (repeatable; default all of them); the prose and its sessi
 PROSE_TEXT, a text of real prose of at most 8388608 bytes.
 
 contavoc runs a scripted session: load the text (ten texts for a session row), list the whole
-index with a page size that never pauses, leave. "batching off" is the same program built with
-CONTAVOC_SEM_LOTES, which hands every word to the tree on its own, between marks of its own. The
+index with a page size that never pauses, leave. Three builds of the same program without one
+device each run the same session: "batching off" (CONTAVOC_SEM_LOTES: every word handed to the
+tree on its own, between marks of its own), "cache off" (CONTAVOC_SEM_ACHADOS: no cache of found
+words) and "listing off" (CONTAVOC_SEM_LISTAGEM_MONTADA: each listed entry printed through
+printf). The
 std::map, hash-map and open-addressing ("flat map") counters (bench/contaMapa.cpp,
 bench/contaHash.cpp, bench/contaPlano.cpp: one fread a file, an inline letter test, printf) take
 the same files; the pipeline reads them one after the other. The peak memory of the pipeline is
@@ -46,6 +50,11 @@ LIMITE = 8388608  # the largest file contavoc loads
 PIPELINE = ("for f in {f}; do cat \"$f\"; echo; done | tr -cs A-Za-z '\\n' | tr A-Z a-z "
             "| cut -c1-20 | sort | uniq -c")
 VOCABULARIO_SESSAO = 100000  # the vocabulary of the session of ten Zipf texts
+# contavoc and its builds without a device, which share its session and its output.
+PROGRAMAS = ("contavoc", "batching off", "cache off", "listing off")
+# contavoc's devices, each against the build without it: the columns "contavoc/off" and so on.
+DISPOSITIVOS = (("batching off", "off"), ("cache off", "no cache"), ("listing off", "no listing"))
+PARES = ("std::map", "hash map", "flat map", "pipeline")
 
 # The family: name -> (label, how its files are made). ("zipf", V, seeds) are Zipf texts over a
 # vocabulary of V words, one per seed; ("aleatorio",) is the text of uniform random words;
@@ -158,6 +167,8 @@ def contendores(pasta, nome, textos):
     return [
         ("contavoc", [os.path.join(pasta, "contavoc")], sessao),
         ("batching off", [os.path.join(pasta, "bench", "contavoc_sem_lotes")], sessao),
+        ("cache off", [os.path.join(pasta, "bench", "contavoc_sem_achados")], sessao),
+        ("listing off", [os.path.join(pasta, "bench", "contavoc_sem_listagem_montada")], sessao),
         ("std::map", [os.path.join(pasta, "bench", "contaMapa")] + textos, None),
         ("hash map", [os.path.join(pasta, "bench", "contaHash")] + textos, None),
         ("flat map", [os.path.join(pasta, "bench", "contaPlano")] + textos, None),
@@ -179,7 +190,7 @@ def roda(pasta, argv, entrada, cpu):
 
 def contagens(nome, saida):
     """Word -> occurrences, from any contender's output."""
-    if nome in ("contavoc", "batching off"):
+    if nome in PROGRAMAS:
         pares = re.findall(rb'Palavra: "([a-z]+)"\n\xbb*Repeticoes: \[(\d+)\]', saida)
         return {p: int(n) + 1 for p, n in pares}
     if nome in ("std::map", "hash map", "flat map"):
@@ -246,23 +257,27 @@ def main():
     print(f"start: {estado(pasta, opcoes.cpu)}")
     print(f"{opcoes.runs} alternating rounds pinned to CPU {opcoes.cpu}: medians of wall time, "
           "medians of the ratios within a round; peak RSS of the largest process\n", flush=True)
-    print("| text | words (distinct) | contavoc | batching off | std::map | hash map | flat map "
-          "| pipeline | contavoc/off | contavoc/map | contavoc/hash | contavoc/flat "
-          "| contavoc/pipeline | RSS contavoc | RSS off | RSS map | RSS hash | RSS flat "
-          "| RSS pipeline |")
-    print("|---" * 19 + "|")
+    outros = tuple(n for n, _ in DISPOSITIVOS) + PARES
+    razoes_rotulos = [f"contavoc/{r}" for _, r in DISPOSITIVOS] + [
+        "contavoc/map", "contavoc/hash", "contavoc/flat", "contavoc/pipeline"]
+    memoria_rotulos = ["RSS contavoc"] + [f"RSS {r}" for _, r in DISPOSITIVOS] + [
+        "RSS map", "RSS hash", "RSS flat", "RSS pipeline"]
+    colunas = ["text", "words (distinct)", "contavoc", *outros, *razoes_rotulos, *memoria_rotulos]
+    print("| " + " | ".join(colunas) + " |")
+    print("|---" * len(colunas) + "|")
     for nome in escolhidos:
         rotulo, receita = TEXTS[nome]
         lista = contendores(pasta, nome, arquivos(pasta, receita, prosa))
         distintas, palavras = confere(lista)
         tempos, rss = mede(pasta, lista, opcoes.runs, opcoes.cpu)
-        outros = ("batching off", "std::map", "hash map", "flat map", "pipeline")
         medianas = " | ".join(f"{statistics.median(tempos[n]):.3f} s"
                               for n in ("contavoc",) + outros)
         razoes = [razao(tempos, "contavoc", n) for n in outros]
         memorias = " | ".join(f"{rss[n] / 1024:.1f} MiB" for n, _, _ in lista)
-        print(f"| {rotulo} | {palavras} ({distintas}) | {medianas} | {razoes[0]:.3f} | "
-              + " | ".join(f"{r:.2f}" for r in razoes[1:]) + f" | {memorias} |", flush=True)
+        print(f"| {rotulo} | {palavras} ({distintas}) | {medianas} | "
+              + " | ".join(f"{r:.3f}" for r in razoes[:len(DISPOSITIVOS)]) + " | "
+              + " | ".join(f"{r:.2f}" for r in razoes[len(DISPOSITIVOS):]) + f" | {memorias} |",
+              flush=True)
     print(f"\nend: {estado(pasta, opcoes.cpu)}")
 
 

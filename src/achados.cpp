@@ -185,26 +185,28 @@ static void atualizaNo(Achados *achados, NoArvore *no, int custo)
 }
 
 // Every node of the subtree under no, reached at custoAcima comparisons, takes its cost: the
-// rule's, step by step down the tree as it stands.
-static void atualizaSubarvore(Achados *achados, NoArvore *no, int custoAcima)
+// rule's, step by step down the tree as it stands; the subtree under parado is passed by.
+static void atualizaSubarvore(Achados *achados, NoArvore *no, const NoArvore *parado,
+                              int custoAcima)
 {
-    if (no == NULL)
+    if (no == NULL || no == parado)
         return;
     __builtin_prefetch(no->esq);
     __builtin_prefetch(no->dir);
     atualizaNo(achados, no, custoAcima + CUSTO_DO_ACHADO);
-    atualizaSubarvore(achados, no->esq, custoAcima + custoDoPasso(true));
-    atualizaSubarvore(achados, no->dir, custoAcima + custoDoPasso(false));
+    atualizaSubarvore(achados, no->esq, parado, custoAcima + custoDoPasso(true));
+    atualizaSubarvore(achados, no->dir, parado, custoAcima + custoDoPasso(false));
 }
 
-void achadosAposRotacao(Achados *achados, NoArvore *topo, int custoAcima, int altura)
+void achadosAposRotacao(Achados *achados, NoArvore *topo, const NoArvore *parado, int custoAcima,
+                        int altura)
 {
     if (achados->folga > 0)
         return; // empty
     if (altura > ALTURA_PERCORRIDA)
         esvazia(achados);
     else
-        atualizaSubarvore(achados, topo, custoAcima);
+        atualizaSubarvore(achados, topo, parado, custoAcima);
 }
 
 void achadosAposRemocao(const NoArvore *raiz)

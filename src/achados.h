@@ -57,9 +57,11 @@ NoArvore *achadoDe(const Achados *achados, const Chave *chave, int *custo);
 void guardaAchado(Achados *achados, const Chave *chave, NoArvore *no, int custo);
 
 // After a rotation whose subtree, of height altura, now has topo at its top, reached from the
-// root at custoAcima comparisons: every entry of the subtree's nodes takes its new cost, or the
-// table is emptied when the subtree is taller than ALTURA_PERCORRIDA.
-void achadosAposRotacao(Achados *achados, NoArvore *topo, int custoAcima, int altura);
+// root at custoAcima comparisons: every entry of the subtree's nodes takes its new cost, those of
+// the subtree under parado (within it, or NULL), whose paths kept their cost, left as they are;
+// or the table is emptied when the subtree is taller than ALTURA_PERCORRIDA.
+void achadosAposRotacao(Achados *achados, NoArvore *topo, const NoArvore *parado, int custoAcima,
+                        int altura);
 
 // Before a removal changes the tree whose root is raiz (not NULL): empties its table, if any.
 void achadosAposRemocao(const NoArvore *raiz);

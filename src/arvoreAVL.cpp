@@ -227,6 +227,28 @@ static inline void contaAchada(NoArvore *no, int custo, int *comparacoes)
     *comparacoes += custo;
 }
 
+/*
+ * The subtree of a rotation whose paths keep their cost, whose top is topo now: a path that
+ * trades a step on the left for one on the right in another order, or keeps its steps. Where the
+ * left side had grown (a right rotation, or the double rotation lifting the left child's right
+ * child), and its mirror:
+ *
+ *   rotation                 subtree that stays            its place now
+ *   single, right at N       L's right (b)                 topo->dir->esq
+ *   double, LR lifted        L's left (a)                  topo->esq->esq
+ *   single, left at N        R's left (b)                  topo->esq->dir
+ *   double, RL lifted        R's right (d)                 topo->dir->dir
+ *
+ * (In the single right rotation, b's words went left then right, 1 + 2, and now go right then
+ * left, 2 + 1; in the double one, a's went left twice and still do.)
+ */
+static const NoArvore *paradaNoGiro(const NoArvore *topo, bool esquerdaCresceu, bool simples)
+{
+    if (esquerdaCresceu)
+        return simples ? topo->dir->esq : topo->esq->esq;
+    return simples ? topo->esq->dir : topo->dir->dir;
+}
+
 // What an insertion by descent did.
 enum Insercao {
     SEM_MEMORIA, // nothing: the word is new and memory ran out
@@ -252,15 +274,17 @@ static Insercao insereChave(NoArvore **raiz, const Chave *chave, Achados *achado
 
     // 1. Search down from the top. One three-way comparison decides each node; the count follows
     //    the two-test rule, summed from the ways at the end (regraDoCusto.h). Both children are
-    //    read before the comparison, so that the next node's address is at hand whichever way it
-    //    goes, and the way is chosen from the first eight bytes (desce). Only where the first
-    //    eight bytes are equal (at the word's own node, or rarely on a long shared beginning)
-    //    does the full comparison decide.
+    //    read, and asked of the memory, before the comparison, so that the next node is on its
+    //    way whichever way the word goes, and the way is chosen from the first eight bytes
+    //    (desce). Only where the first eight bytes are equal (at the word's own node, or rarely
+    //    on a long shared beginning) does the full comparison decide.
     NoArvore *p = *raiz;                          // the node being looked at
     const uint64_t inicio = inicioDaChave(chave); // the word's first eight bytes
     while (p != NULL) {
         NoArvore *esq = p->esq;
         NoArvore *dir = p->dir;
+        __builtin_prefetch(esq);
+        __builtin_prefetch(dir);
         uint64_t outro = inicioDoTexto(textoDoBloco(p));
         NoArvore *filho = desce(inicio, outro, esq, dir, &esquerdas);
         if (__builtin_expect(inicio == outro, 0)) {
@@ -299,17 +323,23 @@ static Insercao insereChave(NoArvore **raiz, const Chave *chave, Achados *achado
 
     // 4. Back up the path, each node applying its growth rule while the growth goes on; the
     //    first rotation ends it. The rotated subtree, as tall as the path from its old top down
-    //    to the new leaf's parent, is the only part of the tree whose paths changed: the cache's
-    //    costs of its words follow (the path above it, of the first i nodes, stayed).
+    //    to the new leaf's parent, is the only part of the tree whose paths changed, and not all
+    //    of it (paradaNoGiro): the cache's costs of its words follow (the path above it, of the
+    //    first i nodes, stayed). A rotation at nos[i] lifts nos[i + 1] (single) or the node
+    //    below it (double); it is never at the new leaf's parent, which cannot lean to the side
+    //    of its empty slot.
     for (int i = passos - 1; i >= 0 && *mudouAltura; --i) {
         NoArvore **vaga = vagaNoCaminho(raiz, nos, esquerdas, passos, i);
-        if (foiAEsquerda(esquerdas, passos, i))
+        bool esquerda = foiAEsquerda(esquerdas, passos, i); // the side that grew
+        if (esquerda)
             cresceuEsquerda(vaga, mudouAltura);
         else
             cresceuDireita(vaga, mudouAltura);
         if (*vaga != nos[i]) {
             if (achados != NULL)
-                achadosAposRotacao(achados, *vaga, custoDoInicio(passos, esquerdas, i), passos - i);
+                achadosAposRotacao(achados, *vaga,
+                                   paradaNoGiro(*vaga, esquerda, *vaga == nos[i + 1]),
+                                   custoDoInicio(passos, esquerdas, i), passos - i);
             return GIROU;
         }
     }

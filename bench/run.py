@@ -2,7 +2,7 @@
 """Whole-process benchmark: contavoc against itself without each device, three careful counters and
 a pipeline.
 
-Usage: bench/run.py [PROSE_TEXT] [--text NAME]... [--runs N] [--cpu N]
+Usage: bench/run.py [PROSE_TEXT] [--text NAME]... [--runs N] [--cpu N] [--pause SECONDS]
 
 Builds the project with the `bench` preset of CMakePresets.json (through .ci/preset.py, into
 build-bench/), writes the family of synthetic texts from fixed seeds into the build folder (TEXTS
@@ -41,6 +41,7 @@ import shlex
 import statistics
 import subprocess
 import sys
+import time
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PAGINA = 2147483647  # a page that never fills: no pause during the listing
@@ -212,13 +213,15 @@ def confere(lista):
     return len(referencia), sum(referencia.values())
 
 
-def mede(pasta, lista, rodadas, cpu):
-    """Times every contender once a round, in rotating order; returns each one's times, a round
-    after another, and its peak memory."""
+def mede(pasta, lista, rodadas, cpu, pausa):
+    """Times every contender once a round, in rotating order, each run pausa seconds after the one
+    before; returns each one's times, a round after another, and its peak memory."""
     tempos = {nome: [] for nome, _, _ in lista}
     memoria = {nome: [] for nome, _, _ in lista}
     for r in range(rodadas):
         for nome, argv, entrada in lista[r % len(lista):] + lista[:r % len(lista)]:
+            if pausa > 0:
+                time.sleep(pausa)
             parede, rss = roda(pasta, argv, entrada, cpu)
             tempos[nome].append(parede)
             memoria[nome].append(rss)
@@ -238,6 +241,10 @@ def main():
                       help="a member of the family to run (repeatable; default: all)")
     args.add_argument("--runs", type=int, default=7, help="rounds (at least 5)")
     args.add_argument("--cpu", type=int, default=1, help="the CPU every timed run is pinned to")
+    args.add_argument("--pause", type=float, default=0.0,
+                      help="seconds to wait before every timed run (default 0, back to back): "
+                           "long enough, the memory the run before freed has gone back to the "
+                           "host, and every process starts on memory the host hands out anew")
     opcoes = args.parse_args()
     if opcoes.runs < 5:
         falha("--runs must be at least 5")
@@ -255,8 +262,10 @@ def main():
 
     print(f"host: {maquina()}")
     print(f"start: {estado(pasta, opcoes.cpu)}")
-    print(f"{opcoes.runs} alternating rounds pinned to CPU {opcoes.cpu}: medians of wall time, "
-          "medians of the ratios within a round; peak RSS of the largest process\n", flush=True)
+    print(f"{opcoes.runs} alternating rounds pinned to CPU {opcoes.cpu}"
+          + (f", each run {opcoes.pause:g} s after the one before" if opcoes.pause > 0 else "")
+          + ": medians of wall time, medians of the ratios within a round; peak RSS of the "
+          "largest process\n", flush=True)
     outros = tuple(n for n, _ in DISPOSITIVOS) + PARES
     razoes_rotulos = [f"contavoc/{r}" for _, r in DISPOSITIVOS] + [
         "contavoc/map", "contavoc/hash", "contavoc/flat", "contavoc/pipeline"]
@@ -269,7 +278,7 @@ def main():
         rotulo, receita = TEXTS[nome]
         lista = contendores(pasta, nome, arquivos(pasta, receita, prosa))
         distintas, palavras = confere(lista)
-        tempos, rss = mede(pasta, lista, opcoes.runs, opcoes.cpu)
+        tempos, rss = mede(pasta, lista, opcoes.runs, opcoes.cpu, opcoes.pause)
         medianas = " | ".join(f"{statistics.median(tempos[n]):.3f} s"
                               for n in ("contavoc",) + outros)
         razoes = [razao(tempos, "contavoc", n) for n in outros]

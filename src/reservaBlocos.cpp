@@ -181,8 +181,10 @@ static Lasca *novaLasca(Reserva *reserva, size_t tamanho)
     Lasca *lasca = static_cast<Lasca *>(aligned_alloc(TAMANHO_LASCA, bytes));
     if (lasca == NULL)
         return NULL;
-    // The first slab of a tree stays on small pages: a small index should not cost a huge one.
-    if (reserva != NULL)
+    // The first two slabs of a tree stay on small pages: a small index should not cost a huge
+    // one, nor one that its attachment (criaAnexo) has just pushed past its first slab. A reserve
+    // takes its second slab while it still lives in its first.
+    if (reserva != NULL && reserva->ultima != lascaDe(reserva))
         madvise(lasca, bytes, MADV_HUGEPAGE); // a hint; small pages serve as well
     char *celulas = reinterpret_cast<char *>(lasca) + CABECALHO; // the slab's first cell
     lasca->fim = reinterpret_cast<char *>(lasca) + bytes;

@@ -34,6 +34,7 @@ struct Achados {
     int consultas; // look-ups of the current window
     int achadas;   // of them, words found in the table
     int folga;     // while standing aside, words still to let go by; 0 in use
+    int proxima;   // the words to let go by the next time it stands aside
     alignas(32) Balde baldes[BALDES];
 };
 
@@ -91,6 +92,7 @@ Achados *achadosParaInsercao(NoArvore *raiz)
         achados->consultas = 0;
         achados->achadas = 0;
         achados->folga = 0;
+        achados->proxima = PALAVRAS_DE_FOLGA;
         esvazia(achados);
     }
     if (achados->folga > 0) {
@@ -130,7 +132,11 @@ NoArvore *procuraAchado(Achados *achados, const Chave *chave, int *custo)
         // The window's share: below a FRACAO_MINIMA-th, the look-ups cost more than they save.
         if (achados->achadas < JANELA_ACHADOS / FRACAO_MINIMA) {
             esvazia(achados);
-            achados->folga = PALAVRAS_DE_FOLGA;
+            achados->folga = achados->proxima;
+            achados->proxima =
+                achados->proxima < FOLGA_MAXIMA / 2 ? 2 * achados->proxima : FOLGA_MAXIMA;
+        } else {
+            achados->proxima = PALAVRAS_DE_FOLGA;
         }
         achados->consultas = 0;
         achados->achadas = 0;

@@ -19,7 +19,9 @@
 // Where it does not pay, a text whose words are nearly all new, it stands aside by itself: after
 // each window of JANELA_ACHADOS words looked up, if fewer than one in FRACAO_MINIMA was found in
 // it, it empties itself and lets PALAVRAS_DE_FOLGA words go by unlooked (their descents and
-// rotations cost it nothing), then tries again.
+// rotations cost it nothing), then tries again; each time in a row that it stands aside again,
+// it lets twice as many go by, up to FOLGA_MAXIMA, so that a text of new words pays for a
+// window now and then only.
 #ifndef ACHADOS_H
 #define ACHADOS_H
 
@@ -33,6 +35,7 @@ struct Achados;
 constexpr int JANELA_ACHADOS = 8192;
 constexpr int FRACAO_MINIMA = 8;
 constexpr int PALAVRAS_DE_FOLGA = 8 * JANELA_ACHADOS;
+constexpr int FOLGA_MAXIMA = 64 * JANELA_ACHADOS;
 
 // Tallest subtree whose nodes a rotation's update walks (at most 2^ALTURA_PERCORRIDA - 1 of
 // them); a rotation of a taller one, rare, empties the table.

@@ -126,26 +126,47 @@ TEST(Achados, ExatosAposCadaMudanca)
     }
 }
 
+// Entries of the cache once "a" has come twice more: 1 while it takes words, 0 while it stands
+// aside.
+long emUso(NoArvore **raiz)
+{
+    repete(raiz, "a");
+    repete(raiz, "a");
+    long entradas = 0;
+    EXPECT_EQ(verificaAchados(*raiz, &entradas), "");
+    return entradas;
+}
+
 // A window of words that are nearly all new puts the cache aside, empty, for PALAVRAS_DE_FOLGA
-// words, and it takes words again after them; the counts stay the rule's throughout.
+// words; another such window right after it comes back, for twice as many; a window where it
+// pays brings the wait back to PALAVRAS_DE_FOLGA. The counts stay the rule's throughout.
 TEST(Achados, AfastaSeOndeNaoPaga)
 {
-    const std::vector<std::string> novas = palavrasEmOrdem(JANELA_ACHADOS);
+    int proxima = 0;                           // the next new word's number
+    auto novas = [&proxima](NoArvore **raiz) { // a window of new words
+        for (int i = 0; i < JANELA_ACHADOS; ++i)
+            repete(raiz, std::to_string(proxima++).insert(0, 1, 'w'));
+    };
+    auto repetidas = [](NoArvore **raiz, int quantas) {
+        for (int i = 0; i < quantas; ++i)
+            repete(raiz, "a");
+    };
+    const int margem = 16; // words around an edge, beyond the look-ups' exact count
     NoArvore *raiz = arvoreDe(std::vector<std::string>{"a"});
-    repete(&raiz, "a");
-    long entradas = 0;
-    verificaAchados(raiz, &entradas);
-    ASSERT_EQ(entradas, 1);
-    for (const std::string &palavra : novas)
-        repete(&raiz, palavra); // new words: a miss each, the window's share 0
-    repete(&raiz, "a");
-    EXPECT_EQ(verificaAchados(raiz, &entradas), "");
-    EXPECT_EQ(entradas, 0) << "aside: nothing taken";
-    for (int i = 0; i < PALAVRAS_DE_FOLGA; ++i)
-        repete(&raiz, "a");
-    repete(&raiz, "a");
-    EXPECT_EQ(verificaAchados(raiz, &entradas), "");
-    EXPECT_EQ(entradas, 1) << "back in use";
+    ASSERT_EQ(emUso(&raiz), 1);
+    novas(&raiz);
+    EXPECT_EQ(emUso(&raiz), 0) << "aside after a window of new words";
+    repetidas(&raiz, PALAVRAS_DE_FOLGA);
+    EXPECT_EQ(emUso(&raiz), 1) << "back after PALAVRAS_DE_FOLGA words";
+    novas(&raiz);
+    repetidas(&raiz, PALAVRAS_DE_FOLGA + margem);
+    EXPECT_EQ(emUso(&raiz), 0) << "aside again, for twice as long";
+    repetidas(&raiz, PALAVRAS_DE_FOLGA);
+    EXPECT_EQ(emUso(&raiz), 1) << "back after twice PALAVRAS_DE_FOLGA words";
+    repetidas(&raiz, JANELA_ACHADOS);
+    novas(&raiz);
+    repetidas(&raiz, PALAVRAS_DE_FOLGA);
+    EXPECT_EQ(emUso(&raiz), 1) << "a window that paid: PALAVRAS_DE_FOLGA words aside again";
     desalocaAVL(raiz);
 }
 

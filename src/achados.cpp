@@ -80,7 +80,7 @@ constexpr bool ACHADOS_LIGADOS = false;
 constexpr bool ACHADOS_LIGADOS = true;
 #endif
 
-Achados *achadosParaInsercao(NoArvore *raiz)
+Achados *achadosParaInsercao(NoArvore *raiz, int palavras)
 {
     if (!ACHADOS_LIGADOS)
         return NULL;
@@ -96,7 +96,7 @@ Achados *achadosParaInsercao(NoArvore *raiz)
         esvazia(achados);
     }
     if (achados->folga > 0) {
-        achados->folga -= 1;
+        achados->folga = achados->folga > palavras ? achados->folga - palavras : 0;
         return NULL;
     }
     return achados;
@@ -128,6 +128,8 @@ NoArvore *achadoDe(const Achados *achados, const Chave *chave, int *custo)
 
 NoArvore *procuraAchado(Achados *achados, const Chave *chave, int *custo)
 {
+    if (achados->folga > 0)
+        return NULL; // stood aside within the batch: empty
     if (++achados->consultas == JANELA_ACHADOS) {
         // The window's share: below a FRACAO_MINIMA-th, the look-ups cost more than they save.
         if (achados->achadas < JANELA_ACHADOS / FRACAO_MINIMA) {

@@ -41,11 +41,12 @@ constexpr int FOLGA_MAXIMA = 64 * JANELA_ACHADOS;
 // them); a rotation of a taller one, rare, empties the table.
 constexpr int ALTURA_PERCORRIDA = 10;
 
-// The cache of the tree whose root is raiz (not NULL), to be used for one insertion: made on the
-// tree's first insertion; NULL while it stands aside (the insertion then counts towards its
-// return), where the build leaves it out (CONTAVOC_SEM_ACHADOS), or when no storage could be
-// had for it (the insertion goes on without it, and the next one tries again).
-Achados *achadosParaInsercao(NoArvore *raiz);
+// The cache of the tree whose root is raiz (not NULL), to be used for the insertion of palavras
+// words (one, or a batch): made on the tree's first insertion; NULL while it stands aside (the
+// words then count towards its return), where the build leaves it out (CONTAVOC_SEM_ACHADOS), or
+// when no storage could be had for it (the insertion goes on without it, and the next one tries
+// again). Should it stand aside within the batch, it answers no more and learns nothing.
+Achados *achadosParaInsercao(NoArvore *raiz, int palavras);
 
 // Whether the word of chave (fewer than 24 letters; a longer one is never held) is in the table:
 // if so, returns its node and sets *custo to the comparisons a descent to it books (node and

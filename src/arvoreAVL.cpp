@@ -346,17 +346,17 @@ static Insercao insereChave(NoArvore **raiz, const Chave *chave, Achados *achado
     return SEM_GIRO;
 }
 
-// The tree's cache for the insertion of one word into the tree at *raiz, or NULL.
-static Achados *achadosDe(NoArvore **raiz)
+// The tree's cache for the insertion of palavras words into the tree at *raiz, or NULL.
+static Achados *achadosDe(NoArvore **raiz, int palavras)
 {
-    return *raiz != NULL ? achadosParaInsercao(*raiz) : NULL;
+    return *raiz != NULL ? achadosParaInsercao(*raiz, palavras) : NULL;
 }
 
 bool insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
 {
     Chave chave = preparaChave(palavra);
-    Achados *achados = achadosDe(raiz); // the cache, NULL where there is none to use
-    int custo = 0;                      // of the cached word's path
+    Achados *achados = achadosDe(raiz, 1); // the cache, NULL where there is none to use
+    int custo = 0;                         // of the cached word's path
     NoArvore *achado = achados != NULL ? procuraAchado(achados, &chave, &custo) : NULL;
     if (achado != NULL) {
         contaAchada(achado, custo, comparacoes);
@@ -380,17 +380,16 @@ bool insereFileiras(NoArvore **raiz, const char fileiras[][LARGURA_FILEIRA], con
 {
     static_assert(LARGURA_FILEIRA >= 24, "a row holds a word key's 24 bytes");
     using descida::custoDoCaminho;
-    Chave chaves[LOTE_MAXIMO];      // the words' keys, read from their rows
-    Achados *achados[LOTE_MAXIMO];  // the cache for each word's insertion, or NULL
-    NoArvore *achadas[LOTE_MAXIMO]; // the node of each word found so far, or NULL
-    int custos[LOTE_MAXIMO];        // and its path's cost
-    Chave faltam[LOTE_MAXIMO];      // the keys of the words the cache does not hold
-    int quais[LOTE_MAXIMO];         // and their places in the batch
+    Achados *achados = achadosDe(raiz, quantas); // the cache, NULL where there is none to use
+    Chave chaves[LOTE_MAXIMO];                   // the words' keys, read from their rows
+    NoArvore *achadas[LOTE_MAXIMO];              // the node of each word found so far, or NULL
+    int custos[LOTE_MAXIMO];                     // and its path's cost
+    Chave faltam[LOTE_MAXIMO];                   // the keys of the words the cache does not hold
+    int quais[LOTE_MAXIMO];                      // and their places in the batch
     int quantasFaltam = 0;
     for (int i = 0; i < quantas; ++i) {
         chaves[i] = chaveDaFileira(fileiras[i], static_cast<size_t>(letras[i]));
-        achados[i] = achadosDe(raiz);
-        achadas[i] = achados[i] != NULL ? procuraAchado(achados[i], &chaves[i], &custos[i]) : NULL;
+        achadas[i] = achados != NULL ? procuraAchado(achados, &chaves[i], &custos[i]) : NULL;
         if (achadas[i] == NULL) {
             faltam[quantasFaltam] = chaves[i];
             quais[quantasFaltam++] = i;
@@ -410,15 +409,15 @@ bool insereFileiras(NoArvore **raiz, const char fileiras[][LARGURA_FILEIRA], con
     bool girou = false; // a rotation has moved paths since the look-ups
     for (int i = 0; i < quantas; ++i) {
         if (achadas[i] != NULL && girou)
-            achadas[i] = achados[i] != NULL ? achadoDe(achados[i], &chaves[i], &custos[i]) : NULL;
+            achadas[i] = achados != NULL ? achadoDe(achados, &chaves[i], &custos[i]) : NULL;
         if (achadas[i] != NULL) {
             contaAchada(achadas[i], custos[i], comparacoes);
-            if (achados[i] != NULL)
-                guardaAchado(achados[i], &chaves[i], achadas[i], custos[i]);
+            if (achados != NULL)
+                guardaAchado(achados, &chaves[i], achadas[i], custos[i]);
             continue;
         }
         int mudouAltura = 0; // the insertion's height report, which nothing reads
-        Insercao feita = insereChave(raiz, &chaves[i], achados[i], &mudouAltura, comparacoes);
+        Insercao feita = insereChave(raiz, &chaves[i], achados, &mudouAltura, comparacoes);
         if (feita == SEM_MEMORIA)
             return false;
         girou |= feita == GIROU;

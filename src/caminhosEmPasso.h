@@ -10,9 +10,9 @@
 
 struct Chave;
 
-// Nodes from which a tree is taken to be larger than the caches, so that the walk pays: 2 MiB of
-// nodes and more, beyond a core's own cache.
-constexpr long NOS_DA_ARVORE_AQUECIDA = 1L << 15;
+// Nodes from which a tree is taken to be larger than the caches, so that the walk pays: 8 MiB of
+// nodes and more, beyond a core's own cache and its share of the one the cores share.
+constexpr long NOS_DA_ARVORE_AQUECIDA = 1L << 17;
 
 // Where the walk of one word ended: at its node, or at the node under which it would hang, with
 // the ways taken down to it as a descent keeps them (descida.h): bit k of esquerdas is 1 where the

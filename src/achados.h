@@ -10,7 +10,8 @@
 // rotation the insertion hands that subtree over (achadosAposRotacao), and every entry of its
 // nodes takes the cost of its new path, worked out from the tree as it now stands; a subtree too
 // tall to walk empties the table instead. A removal, which moves and releases nodes, empties the
-// table (achadosAposRemocao); a clear releases it with the tree's storage. An entry is only ever
+// table (achadosAposRemocao), and may even release it with the storage it lies in (a new one is
+// then made); a clear releases it with the tree's storage. An entry is only ever
 // made from a descent that just found its word.
 //
 // The table belongs to its tree: it hangs on the tree's storage (blocoDoNo.h) and is found from

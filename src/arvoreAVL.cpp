@@ -195,6 +195,7 @@ NoArvore *BalancearDireita(NoArvore *no, int *mudouAltura)
 static void cresceuEsquerda(NoArvore **raiz, int *mudouAltura)
 {
     NoArvore *p = *raiz;
+    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): a slot on the path holds its node
     if (p->equilibrio == PENDE_DIR) {
         p->equilibrio = EQUILIBRADO;
         *mudouAltura = 0;
@@ -208,6 +209,7 @@ static void cresceuEsquerda(NoArvore **raiz, int *mudouAltura)
 static void cresceuDireita(NoArvore **raiz, int *mudouAltura)
 {
     NoArvore *p = *raiz;
+    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): a slot on the path holds its node
     if (p->equilibrio == PENDE_ESQ) {
         p->equilibrio = EQUILIBRADO;
         *mudouAltura = 0;
@@ -337,9 +339,10 @@ static Insercao insereChave(NoArvore **raiz, const Chave *chave, Achados *achado
             cresceuDireita(vaga, mudouAltura);
         if (*vaga != nos[i]) {
             if (achados != NULL)
-                achadosAposRotacao(achados, *vaga,
-                                   paradaNoGiro(*vaga, esquerda, *vaga == nos[i + 1]),
-                                   custoDoInicio(passos, esquerdas, i), passos - i);
+                achadosAposRotacao(
+                    achados, *vaga,
+                    paradaNoGiro(*vaga, esquerda, i + 1 < passos && *vaga == nos[i + 1]),
+                    custoDoInicio(passos, esquerdas, i), passos - i);
             return GIROU;
         }
     }

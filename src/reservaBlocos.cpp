@@ -278,6 +278,8 @@ static void retiraSoltos(Reserva *reserva, const Lasca *lasca)
 static void retiraLasca(Reserva *reserva, Lasca *lasca)
 {
     retiraSoltos(reserva, lasca);
+    if (reserva->anexo != NULL && lascaDe(reserva->anexo) == lasca)
+        reserva->anexo = NULL;      // goes with the slab: the attachment holds no slab of its own
     if (reserva->ultima == lasca) { // the next block is carved from a new slab
         reserva->ultima = lasca->anterior;
         reserva->livre = reserva->ultima->fim;
@@ -348,7 +350,6 @@ void *criaAnexo(const void *bloco, size_t bytes)
         return NULL;
     char *anexo = reserva->livre;
     reserva->livre += tamanho;
-    lascaDe(anexo)->vivos += 1; // its slab stays as long as the reserve
     // Open to use as the header is, and no chunk of memcheck's pool: like the header, it is found
     // from the reserve, not from a pointer that a leak check would follow.
 #ifdef CONTAVOC_ASAN

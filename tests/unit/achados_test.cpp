@@ -21,7 +21,7 @@ std::vector<std::string> palavrasEmOrdem(int quantas)
     std::vector<std::string> palavras;
     for (int i = 0; i < quantas; ++i) {
         char palavra[16];
-        snprintf(palavra, sizeof palavra, "w%04d", i);
+        static_cast<void>(snprintf(palavra, sizeof palavra, "w%04d", i));
         palavras.emplace_back(palavra);
     }
     return palavras;
@@ -49,10 +49,10 @@ enum Mudanca { INSERE, REMOVE, LIMPA };
 
 struct CasoAchados {
     const char *nome;
-    std::vector<std::string> antes; // the tree, built then every word repeated (cached)
-    Mudanca mudanca;
+    std::vector<std::string> antes;    // the tree, built then every word repeated (cached)
     std::vector<std::string> palavras; // inserted, removed one by one, or (LIMPA) the new tree
-    bool guardadasDepois;              // the cache still holds words right after the change
+    Mudanca mudanca;
+    bool guardadasDepois; // the cache still holds words right after the change
 };
 
 TEST(Achados, ExatosAposCadaMudanca)
@@ -63,32 +63,27 @@ TEST(Achados, ExatosAposCadaMudanca)
         for (const char *fim : {"c", "m", "mm"})
             fundo.push_back(p + fim);
     }
-    std::shuffle(fundo.begin(), fundo.end(), std::mt19937(36));
+    std::shuffle(fundo.begin(), fundo.end(),
+                 std::mt19937(36)); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same order every run
     // clang-format off
     const CasoAchados casos[] = {
-        {"single left rotation at the root", {"a", "b"}, INSERE, {"c"}, true},
-        {"single right rotation at the root", {"c", "b"}, INSERE, {"a"}, true},
-        {"double rotation at the root, grandchild on the left's right", {"c", "a"}, INSERE, {"b"},
-         true},
-        {"double rotation at the root, grandchild on the right's left", {"a", "c"}, INSERE, {"b"},
-         true},
-        {"double rotation, lifted grandchild leaning right", {"m", "f", "t", "c", "h"}, INSERE,
-         {"k"}, true},
-        {"double rotation, lifted grandchild leaning left", {"m", "f", "t", "c", "h"}, INSERE,
-         {"g"}, true},
-        {"double rotation below the root", {"f", "c", "m", "t", "h"}, INSERE, {"k"}, true},
-        {"rotations at every depth of a deep tree, in a random order", meio, INSERE, fundo, true},
-        {"ascending words: rotations of subtrees too tall to walk, too", {"a"}, INSERE,
-         palavrasEmOrdem(3000), true},
-        {"new words without a rotation", {"b", "a", "c"}, INSERE, {"aa", "d"}, true},
-        {"a leaf removed", {"b", "a", "c"}, REMOVE, {"c"}, false},
-        {"a node with one child removed", {"b", "a", "c", "d"}, REMOVE, {"c"}, false},
-        {"a node with two children removed", {"d", "b", "f", "a", "c", "e", "g"}, REMOVE, {"b"},
-         false},
-        {"the root removed", {"d", "b", "f", "a", "c", "e", "g"}, REMOVE, {"d"}, false},
-        {"removals that rotate", meio, REMOVE, palavrasEmOrdem(40), false},
-        {"an absent word removed", {"b", "a", "c"}, REMOVE, {"bb"}, true},
-        {"cleared, then a new tree", {"b", "a", "c"}, LIMPA, {"y", "x", "z"}, false},
+        {"single left rotation at the root", {"a", "b"}, {"c"}, INSERE, true},
+        {"single right rotation at the root", {"c", "b"}, {"a"}, INSERE, true},
+        {"double rotation at the root, grandchild on the left's right", {"c", "a"}, {"b"}, INSERE, true},
+        {"double rotation at the root, grandchild on the right's left", {"a", "c"}, {"b"}, INSERE, true},
+        {"double rotation, lifted grandchild leaning right", {"m", "f", "t", "c", "h"}, {"k"}, INSERE, true},
+        {"double rotation, lifted grandchild leaning left", {"m", "f", "t", "c", "h"}, {"g"}, INSERE, true},
+        {"double rotation below the root", {"f", "c", "m", "t", "h"}, {"k"}, INSERE, true},
+        {"rotations at every depth of a deep tree, in a random order", meio, fundo, INSERE, true},
+        {"ascending words: rotations of subtrees too tall to walk, too", {"a"}, palavrasEmOrdem(3000), INSERE, true},
+        {"new words without a rotation", {"b", "a", "c"}, {"aa", "d"}, INSERE, true},
+        {"a leaf removed", {"b", "a", "c"}, {"c"}, REMOVE, false},
+        {"a node with one child removed", {"b", "a", "c", "d"}, {"c"}, REMOVE, false},
+        {"a node with two children removed", {"d", "b", "f", "a", "c", "e", "g"}, {"b"}, REMOVE, false},
+        {"the root removed", {"d", "b", "f", "a", "c", "e", "g"}, {"d"}, REMOVE, false},
+        {"removals that rotate", meio, palavrasEmOrdem(40), REMOVE, false},
+        {"an absent word removed", {"b", "a", "c"}, {"bb"}, REMOVE, true},
+        {"cleared, then a new tree", {"b", "a", "c"}, {"y", "x", "z"}, LIMPA, false},
     };
     // clang-format on
     for (const CasoAchados &caso : casos) {

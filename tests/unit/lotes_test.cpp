@@ -57,7 +57,8 @@ TEST(Lotes, LoteComoPalavraAPalavra)
     for (long i = 0; i < NOS_DA_ARVORE_AQUECIDA; ++i)
         grande.push_back(std::to_string(i * 7919 % NOS_DA_ARVORE_AQUECIDA).insert(0, 1, 'g'));
     std::vector<std::string> loteGrande; // found, new and cached words of it
-    for (int i = 0; i < LOTE_MAXIMO; ++i)
+    loteGrande.reserve(LOTE_MAXIMO);
+    for (long i = 0; i < LOTE_MAXIMO; ++i)
         loteGrande.push_back(std::to_string(i * 4099 % NOS_DA_ARVORE_AQUECIDA).insert(0, 1, 'g') +
                              (i % 3 == 0 ? "n" : ""));
     const CasoLote casos[] = {

@@ -6,10 +6,10 @@ Usage: bench/run.py [PROSE_TEXT] [--text NAME]... [--runs N] [--cpu N] [--pause 
 
 Builds the project with the `bench` preset of CMakePresets.json (through .ci/preset.py, into
 build-bench/), writes the family of synthetic texts from fixed seeds into the build folder (TEXTS
-below), checks once per text that the six contenders count the same words, then times them in
-alternating rounds (each round runs every contender once, in rotating order) and prints the
-medians, the ratios (medians over the rounds of the ratios within a round) and the peak resident
-memory as one Markdown table. Before the table and after it, it prints the host's state: the
+below), checks once per text that the nine contenders count the same words, then times them in
+alternating rounds (each round runs every contender once, in an order shuffled each round) and
+prints the medians, the ratios (medians over the rounds of the ratios within a round) and the
+peak resident memory as one Markdown table. Before the table and after it, it prints the host's state: the
 time, the CPU model, the load average, and bench/latencia's memory latency and clock cost on the
 pinned CPU, so that a table says what machine, at what load, it comes from. --text picks
 members of the family (repeatable; default all of them); the prose and its session need
@@ -36,6 +36,7 @@ import argparse
 import datetime
 import glob
 import os
+import random
 import re
 import shlex
 import statistics
@@ -214,12 +215,18 @@ def confere(lista):
 
 
 def mede(pasta, lista, rodadas, cpu, pausa):
-    """Times every contender once a round, in rotating order, each run pausa seconds after the one
-    before; returns each one's times, a round after another, and its peak memory."""
+    """Times every contender once a round, in an order shuffled anew each round (from the round's
+    number, so the same every time run.py runs), each run pausa seconds after the one before;
+    returns each one's times, a round after another, and its peak memory. The order changes so
+    that no contender always follows the same one: on a guest that hands its free memory back to
+    its host, a process that starts right after one that freed much memory is served faster than
+    one that starts after a small one (see bench/README.md)."""
     tempos = {nome: [] for nome, _, _ in lista}
     memoria = {nome: [] for nome, _, _ in lista}
     for r in range(rodadas):
-        for nome, argv, entrada in lista[r % len(lista):] + lista[:r % len(lista)]:
+        ordem = list(lista)
+        random.Random(r).shuffle(ordem)
+        for nome, argv, entrada in ordem:
             if pausa > 0:
                 time.sleep(pausa)
             parede, rss = roda(pasta, argv, entrada, cpu)

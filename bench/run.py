@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""Whole-process benchmark: contavoc against batching off, three careful counters and a pipeline.
+"""Whole-process benchmark: contavoc against itself without each device, three careful counters and
+a pipeline.
 
-Usage: bench/run.py [PROSE_TEXT] [--text NAME]... [--runs N] [--cpu N]
+Usage: bench/run.py [PROSE_TEXT] [--text NAME]... [--runs N] [--cpu N] [--pause SECONDS]
        bench/run.py --quick [--cpu N]
 
 Builds the project with the `bench` preset of CMakePresets.json (through .ci/preset.py, into
 build-bench/), writes the family of synthetic texts from fixed seeds into the build folder (TEXTS
-below), checks once per text that the six contenders count the same words, then times them in
-alternating rounds (each round runs every contender once, in rotating order) and prints the
-medians, the ratios (medians over the rounds of the ratios within a round) and the peak resident
-memory as one Markdown table. Before the table and after it, it prints the host's state: the
+below), checks once per text that the nine contenders count the same words, then times them in
+alternating rounds (each round runs every contender once, in an order shuffled each round) and
+prints the medians, the ratios (medians over the rounds of the ratios within a round) and the
+peak resident memory as one Markdown table. Before the table and after it, it prints the host's state: the
 time, the CPU model, the load average, and bench/latencia's memory latency and clock cost on the
 pinned CPU, so that a table says what machine, at what load, it comes from. --text picks
 members of the family (repeatable; default all of them); the prose and its session need
@@ -19,8 +20,11 @@ rounds, so that a contender that fails or counts otherwise ends it with an error
 too few and too short to mean anything.
 
 contavoc runs a scripted session: load the text (ten texts for a session row), list the whole
-index with a page size that never pauses, leave. "batching off" is the same program built with
-CONTAVOC_SEM_LOTES, which hands every word to the tree on its own, between marks of its own. The
+index with a page size that never pauses, leave. Three builds of the same program without one
+device each run the same session: "batching off" (CONTAVOC_SEM_LOTES: every word handed to the
+tree on its own, between marks of its own), "cache off" (CONTAVOC_SEM_ACHADOS: no cache of found
+words) and "listing off" (CONTAVOC_SEM_LISTAGEM_MONTADA: each listed entry printed through
+printf). The
 std::map, hash-map and open-addressing ("flat map") counters (bench/contaMapa.cpp,
 bench/contaHash.cpp, bench/contaPlano.cpp: one fread a file, an inline letter test, printf) take
 the same files; the pipeline reads them one after the other. The peak memory of the pipeline is
@@ -36,11 +40,13 @@ import argparse
 import datetime
 import glob
 import os
+import random
 import re
 import shlex
 import statistics
 import subprocess
 import sys
+import time
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PAGINA = 2147483647  # a page that never fills: no pause during the listing
@@ -51,6 +57,11 @@ PIPELINE = ("for f in {f}; do cat \"$f\"; echo; done | tr -cs A-Za-z '\\n' | tr 
             "| cut -c1-20 | sort | uniq -c")
 VOCABULARIO_SESSAO = 100000  # the vocabulary of the session of ten Zipf texts
 RAPIDO_TEXTO, RAPIDO_BYTES, RAPIDO_RODADAS = "zipf-1e4", 262144, 2  # --quick's text and rounds
+# contavoc and its builds without a device, which share its session and its output.
+PROGRAMAS = ("contavoc", "batching off", "cache off", "listing off")
+# contavoc's devices, each against the build without it: the columns "contavoc/off" and so on.
+DISPOSITIVOS = (("batching off", "off"), ("cache off", "no cache"), ("listing off", "no listing"))
+PARES = ("std::map", "hash map", "flat map", "pipeline")
 
 # The family: name -> (label, how its files are made). ("zipf", V, seeds) are Zipf texts over a
 # vocabulary of V words, one per seed; ("aleatorio",) is the text of uniform random words;
@@ -165,6 +176,8 @@ def contendores(pasta, nome, textos):
     return [
         ("contavoc", [os.path.join(pasta, "contavoc")], sessao),
         ("batching off", [os.path.join(pasta, "bench", "contavoc_sem_lotes")], sessao),
+        ("cache off", [os.path.join(pasta, "bench", "contavoc_sem_achados")], sessao),
+        ("listing off", [os.path.join(pasta, "bench", "contavoc_sem_listagem_montada")], sessao),
         ("std::map", [os.path.join(pasta, "bench", "contaMapa")] + textos, None),
         ("hash map", [os.path.join(pasta, "bench", "contaHash")] + textos, None),
         ("flat map", [os.path.join(pasta, "bench", "contaPlano")] + textos, None),
@@ -186,7 +199,7 @@ def roda(pasta, argv, entrada, cpu):
 
 def contagens(nome, saida):
     """Word -> occurrences, from any contender's output."""
-    if nome in ("contavoc", "batching off"):
+    if nome in PROGRAMAS:
         pares = re.findall(rb'Palavra: "([a-z]+)"\n\xbb*Repeticoes: \[(\d+)\]', saida)
         return {p: int(n) + 1 for p, n in pares}
     if nome in ("std::map", "hash map", "flat map"):
@@ -208,13 +221,21 @@ def confere(lista):
     return len(referencia), sum(referencia.values())
 
 
-def mede(pasta, lista, rodadas, cpu):
-    """Times every contender once a round, in rotating order; returns each one's times, a round
-    after another, and its peak memory."""
+def mede(pasta, lista, rodadas, cpu, pausa):
+    """Times every contender once a round, in an order shuffled anew each round (from the round's
+    number, so the same every time run.py runs), each run pausa seconds after the one before;
+    returns each one's times, a round after another, and its peak memory. The order changes so
+    that no contender always follows the same one: on a guest that hands its free memory back to
+    its host, a process that starts right after one that freed much memory is served faster than
+    one that starts after a small one (see bench/README.md)."""
     tempos = {nome: [] for nome, _, _ in lista}
     memoria = {nome: [] for nome, _, _ in lista}
     for r in range(rodadas):
-        for nome, argv, entrada in lista[r % len(lista):] + lista[:r % len(lista)]:
+        ordem = list(lista)
+        random.Random(r).shuffle(ordem)
+        for nome, argv, entrada in ordem:
+            if pausa > 0:
+                time.sleep(pausa)
             parede, rss = roda(pasta, argv, entrada, cpu)
             tempos[nome].append(parede)
             memoria[nome].append(rss)
@@ -237,6 +258,10 @@ def main():
     args.add_argument("--quick", action="store_true",
                       help=f"CI's check: {RAPIDO_TEXTO} in {RAPIDO_BYTES} bytes, "
                            f"{RAPIDO_RODADAS} rounds; no figure to keep")
+    args.add_argument("--pause", type=float, default=0.0,
+                      help="seconds to wait before every timed run (default 0, back to back): "
+                           "long enough, the memory the run before freed has gone back to the "
+                           "host, and every process starts on memory the host hands out anew")
     opcoes = args.parse_args()
     tamanho = LIMITE
     if opcoes.quick:
@@ -259,27 +284,33 @@ def main():
 
     print(f"host: {maquina()}")
     print(f"start: {estado(pasta, opcoes.cpu)}")
-    print(f"{opcoes.runs} alternating rounds pinned to CPU {opcoes.cpu}: medians of wall time, "
-          "medians of the ratios within a round; peak RSS of the largest process\n", flush=True)
-    print("| text | words (distinct) | contavoc | batching off | std::map | hash map | flat map "
-          "| pipeline | contavoc/off | contavoc/map | contavoc/hash | contavoc/flat "
-          "| contavoc/pipeline | RSS contavoc | RSS off | RSS map | RSS hash | RSS flat "
-          "| RSS pipeline |")
-    print("|---" * 19 + "|")
+    print(f"{opcoes.runs} alternating rounds pinned to CPU {opcoes.cpu}"
+          + (f", each run {opcoes.pause:g} s after the one before" if opcoes.pause > 0 else "")
+          + ": medians of wall time, medians of the ratios within a round; peak RSS of the "
+          "largest process\n", flush=True)
+    outros = tuple(n for n, _ in DISPOSITIVOS) + PARES
+    razoes_rotulos = [f"contavoc/{r}" for _, r in DISPOSITIVOS] + [
+        "contavoc/map", "contavoc/hash", "contavoc/flat", "contavoc/pipeline"]
+    memoria_rotulos = ["RSS contavoc"] + [f"RSS {r}" for _, r in DISPOSITIVOS] + [
+        "RSS map", "RSS hash", "RSS flat", "RSS pipeline"]
+    colunas = ["text", "words (distinct)", "contavoc", *outros, *razoes_rotulos, *memoria_rotulos]
+    print("| " + " | ".join(colunas) + " |")
+    print("|---" * len(colunas) + "|")
     for nome in escolhidos:
         rotulo, receita = TEXTS[nome]
         if receita[0] == "prosa":
             rotulo = rotulo.format(prosa=os.path.basename(prosa))
         lista = contendores(pasta, nome, arquivos(pasta, receita, prosa, tamanho))
         distintas, palavras = confere(lista)
-        tempos, rss = mede(pasta, lista, opcoes.runs, opcoes.cpu)
-        outros = ("batching off", "std::map", "hash map", "flat map", "pipeline")
+        tempos, rss = mede(pasta, lista, opcoes.runs, opcoes.cpu, opcoes.pause)
         medianas = " | ".join(f"{statistics.median(tempos[n]):.3f} s"
                               for n in ("contavoc",) + outros)
         razoes = [razao(tempos, "contavoc", n) for n in outros]
         memorias = " | ".join(f"{rss[n] / 1024:.1f} MiB" for n, _, _ in lista)
-        print(f"| {rotulo} | {palavras} ({distintas}) | {medianas} | {razoes[0]:.3f} | "
-              + " | ".join(f"{r:.2f}" for r in razoes[1:]) + f" | {memorias} |", flush=True)
+        print(f"| {rotulo} | {palavras} ({distintas}) | {medianas} | "
+              + " | ".join(f"{r:.3f}" for r in razoes[:len(DISPOSITIVOS)]) + " | "
+              + " | ".join(f"{r:.2f}" for r in razoes[len(DISPOSITIVOS):]) + f" | {memorias} |",
+              flush=True)
     print(f"\nend: {estado(pasta, opcoes.cpu)}")
 
 

@@ -188,6 +188,45 @@ int custoInsercao(const NoArvore *raiz, const char *palavra)
     return custo;
 }
 
+namespace {
+
+// What verificaAchados gathers over the cache's entries.
+struct ConferenciaAchados {
+    const NoArvore *raiz;
+    long entradas;
+    std::string motivo; // the first entry found wrong
+};
+
+void confereAchado(const NoArvore *no, int custo, void *contexto)
+{
+    auto *conferencia = static_cast<ConferenciaAchados *>(contexto);
+    conferencia->entradas += 1;
+    if (!conferencia->motivo.empty())
+        return;
+    const char *palavra = no->verbete->termo;
+    const NoArvore *achado = conferencia->raiz; // where a fresh descent finds the word
+    while (achado != nullptr && strcmp(palavra, achado->verbete->termo) != 0)
+        achado = strcmp(palavra, achado->verbete->termo) < 0 ? achado->esq : achado->dir;
+    int fresco = custoInsercao(conferencia->raiz, palavra);
+    if (achado != no)
+        conferencia->motivo =
+            "the cache holds " + mostra(palavra) + " at a node a descent does not find";
+    else if (custo != fresco)
+        conferencia->motivo = "the cache books " + std::to_string(custo) + " comparisons for " +
+                              mostra(palavra) + ", a descent " + std::to_string(fresco);
+}
+
+} // namespace
+
+std::string verificaAchados(const NoArvore *raiz, long *entradas)
+{
+    ConferenciaAchados conferencia = {raiz, 0, ""};
+    percorreAchados(raiz, confereAchado, &conferencia);
+    if (entradas != nullptr)
+        *entradas = conferencia.entradas;
+    return conferencia.motivo;
+}
+
 std::vector<uintptr_t> retrato(const NoArvore *no)
 {
     std::vector<uintptr_t> quadro;
@@ -217,6 +256,9 @@ int confereArvore(const NoArvore *raiz, Referencia *esperado, const std::string 
     std::string motivo;
     int altura = verificaConteudo(raiz, esperado, &motivo);
     if (altura < 0)
+        falha(contexto + ": " + motivo);
+    motivo = verificaAchados(raiz);
+    if (!motivo.empty())
         falha(contexto + ": " + motivo);
     return altura;
 }

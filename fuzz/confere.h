@@ -51,13 +51,19 @@ int verificaConteudo(const NoArvore *raiz, Referencia *esperado, std::string *mo
 // empty slot that receives a new node.
 int custoInsercao(const NoArvore *raiz, const char *palavra);
 
+// Whether every word the tree's cache of found words holds (achados.h) stands where a fresh
+// descent finds it, at the node cached, for the comparisons cached (custoInsercao): "" when so,
+// else the first entry that is not. *entradas, when given, takes the number of entries.
+std::string verificaAchados(const NoArvore *raiz, long *entradas = nullptr);
+
 // The tree's shape, states and records as they stand, to tell whether an operation changed any.
 std::vector<uintptr_t> retrato(const NoArvore *no);
 
 // Prints "contavoc fuzz: " and the description on stderr, then aborts.
 [[noreturn]] void falha(const std::string &descricao);
 
-// verificaConteudo, or falha with contexto (the step being checked) and the broken rule.
+// verificaConteudo and verificaAchados, or falha with contexto (the step being checked) and the
+// broken rule.
 int confereArvore(const NoArvore *raiz, Referencia *esperado, const std::string &contexto);
 
 #endif

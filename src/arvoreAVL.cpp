@@ -1,10 +1,10 @@
 #include "arvoreAVL.h"
 
+#include "achados.h"
 #include "blocoDoNo.h"
 #include "caminhosEmPasso.h"
 #include "chavePalavra.h"
 #include "descida.h"
-#include "falhas.h"
 #include "sondas.h"
 
 #include <cstdint>
@@ -14,7 +14,7 @@ NoArvore *criaNo(const char *palavra, size_t letras, const NoArvore *membro)
 {
     NoArvore *no = novoBloco(palavra, letras, membro);
     if (no == NULL)
-        semMemoria();
+        return NULL;
     no->esq = NULL;
     no->dir = NULL;
     no->equilibrio = EQUILIBRADO;
@@ -195,6 +195,7 @@ NoArvore *BalancearDireita(NoArvore *no, int *mudouAltura)
 static void cresceuEsquerda(NoArvore **raiz, int *mudouAltura)
 {
     NoArvore *p = *raiz;
+    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): a slot on the path holds its node
     if (p->equilibrio == PENDE_DIR) {
         p->equilibrio = EQUILIBRADO;
         *mudouAltura = 0;
@@ -208,6 +209,7 @@ static void cresceuEsquerda(NoArvore **raiz, int *mudouAltura)
 static void cresceuDireita(NoArvore **raiz, int *mudouAltura)
 {
     NoArvore *p = *raiz;
+    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): a slot on the path holds its node
     if (p->equilibrio == PENDE_ESQ) {
         p->equilibrio = EQUILIBRADO;
         *mudouAltura = 0;
@@ -218,115 +220,212 @@ static void cresceuDireita(NoArvore **raiz, int *mudouAltura)
     }
 }
 
-// The rule of a word that a search found at the node no, having counted custo comparisons: one
-// occurrence more, the comparisons added to *comparacoes; the shape stays. Insertion's descent and
-// a batch's walk both count a found word through it.
+// The rule of a word found at the node no, whose path costs custo comparisons: one occurrence
+// more, the comparisons added to *comparacoes; the shape stays. The descent and the cache both
+// count a found word through it.
 static inline void contaAchada(NoArvore *no, int custo, int *comparacoes)
 {
     verbeteDoBloco(no)->repeticoes += 1; // no->verbete, one load sooner
     *comparacoes += custo;
 }
 
-void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
+/*
+ * The subtree of a rotation whose paths keep their cost, whose top is topo now: a path that
+ * trades a step on the left for one on the right in another order, or keeps its steps. Where the
+ * left side had grown (a right rotation, or the double rotation lifting the left child's right
+ * child), and its mirror:
+ *
+ *   rotation                 subtree that stays            its place now
+ *   single, right at N       L's right (b)                 topo->dir->esq
+ *   double, LR lifted        L's left (a)                  topo->esq->esq
+ *   single, left at N        R's left (b)                  topo->esq->dir
+ *   double, RL lifted        R's right (d)                 topo->dir->dir
+ *
+ * (In the single right rotation, b's words went left then right, 1 + 2, and now go right then
+ * left, 2 + 1; in the double one, a's went left twice and still do.)
+ */
+static const NoArvore *paradaNoGiro(const NoArvore *topo, bool esquerdaCresceu, bool simples)
 {
-    Chave chave = preparaChave(palavra);
-    insereChave(raiz, &chave, true, mudouAltura, comparacoes);
+    if (esquerdaCresceu)
+        return simples ? topo->dir->esq : topo->esq->esq;
+    return simples ? topo->esq->dir : topo->dir->dir;
 }
 
-// insereChave, asking ahead or not as ANTECIPA says: a descent of each kind, with no test of it
-// inside.
-template <bool ANTECIPA>
-static void insereComChave(NoArvore **raiz, const Chave *chave, int *mudouAltura, int *comparacoes)
+// What an insertion by descent did.
+enum Insercao {
+    SEM_MEMORIA, // nothing: the word is new and memory ran out
+    SEM_GIRO,    // the word counted or added; no path of another word changed
+    GIROU,       // the word added, and a rotation changed the paths of the subtree it rotated
+};
+
+/*
+ * The descent of one word, whose key is chave, into the tree at *raiz: the word counted at its
+ * node, or added as a new leaf with the tree rebalanced on the way up. *mudouAltura and
+ * *comparacoes as for insereAVL. achados, the tree's cache or NULL, learns the word where the
+ * descent finds it and the new costs of any rotated subtree; the descent does not look the word
+ * up in it (the callers have).
+ */
+static Insercao insereChave(NoArvore **raiz, const Chave *chave, Achados *achados, int *mudouAltura,
+                            int *comparacoes)
 {
-    using descida::custoDoCaminho, descida::desce, descida::escolhe, descida::foiAEsquerda,
-        descida::vagaNoCaminho;
+    using descida::custoDoCaminho, descida::custoDoInicio, descida::desce, descida::escolhe,
+        descida::foiAEsquerda, descida::vagaNoCaminho;
     NoArvore *nos[NOS_MAXIMOS_NO_CAMINHO]; // the nodes passed, from the top
     uint64_t esquerdas = 0; // the ways at them: bit k is 1 where the word went left k nodes up
     int passos = 0;         // nodes passed
 
     // 1. Search down from the top. One three-way comparison decides each node; the count follows
-    //    the two-test rule: one for a word that goes left, two for one that goes right, summed
-    //    from the ways at the end. Both children are read before the comparison, so that the
-    //    next node's address is at hand whichever way it goes, and the way is chosen from the
-    //    first eight bytes (desce). Only where the first eight bytes are equal (at the word's own
-    //    node, or rarely on a long shared beginning) does the full comparison decide. Asking
-    //    ahead, both children are on their way while the node is compared.
+    //    the two-test rule, summed from the ways at the end (regraDoCusto.h). Both children are
+    //    read, and asked of the memory, before the comparison, so that the next node is on its
+    //    way whichever way the word goes, and the way is chosen from the first eight bytes
+    //    (desce). Only where the first eight bytes are equal (at the word's own node, or rarely
+    //    on a long shared beginning) does the full comparison decide.
     NoArvore *p = *raiz;                          // the node being looked at
     const uint64_t inicio = inicioDaChave(chave); // the word's first eight bytes
     while (p != NULL) {
         NoArvore *esq = p->esq;
         NoArvore *dir = p->dir;
-        if (ANTECIPA) {
-            __builtin_prefetch(esq);
-            __builtin_prefetch(dir);
-        }
+        __builtin_prefetch(esq);
+        __builtin_prefetch(dir);
         uint64_t outro = inicioDoTexto(textoDoBloco(p));
         NoArvore *filho = desce(inicio, outro, esq, dir, &esquerdas);
         if (__builtin_expect(inicio == outro, 0)) {
             int ordem = comparaChave(chave, textoDoBloco(p));
-            // 2. An equal word, two comparisons more: only its count changes, not the shape.
+            // 2. An equal word: only its count changes, not the shape.
             if (ordem == 0) {
                 // The tie's way bit is 0 (desce): it adds no left turn to the cost.
-                contaAchada(p, custoDoCaminho(passos, esquerdas) + 2, comparacoes);
+                int custo = custoDoCaminho(passos, esquerdas) + CUSTO_DO_ACHADO;
+                contaAchada(p, custo, comparacoes);
+                if (achados != NULL)
+                    guardaAchado(achados, chave, p, custo);
                 *mudouAltura = 0;
-                return;
+                return SEM_GIRO;
             }
             esquerdas |= static_cast<uint64_t>(ordem < 0); // over the tie's 0
             filho = escolhe(ordem > 0, dir, esq);
         }
-        if (passos == NOS_MAXIMOS_NO_CAMINHO)
-            semMemoria();
+        if (passos == NOS_MAXIMOS_NO_CAMINHO) { // a path no memory can hold: the tree stays
+            *mudouAltura = 0;
+            return SEM_MEMORIA;
+        }
         nos[passos++] = p;
         p = filho;
     }
-    *comparacoes += custoDoCaminho(passos, esquerdas);
 
-    // 3. The empty slot receives the new node, at no comparison; the subtree there grew.
-    *vagaNoCaminho(raiz, nos, esquerdas, passos, passos) =
-        criaNo(chave->texto, chave->tamanho, passos > 0 ? nos[passos - 1] : NULL);
+    // 3. The empty slot receives the new node, at no comparison; the subtree there grew. Without
+    //    storage for it nothing has changed yet, the count included.
+    NoArvore *novo = criaNo(chave->texto, chave->tamanho, passos > 0 ? nos[passos - 1] : NULL);
+    if (novo == NULL) {
+        *mudouAltura = 0;
+        return SEM_MEMORIA;
+    }
+    *comparacoes += custoDoCaminho(passos, esquerdas);
+    *vagaNoCaminho(raiz, nos, esquerdas, passos, passos) = novo;
     *mudouAltura = 1;
 
     // 4. Back up the path, each node applying its growth rule while the growth goes on; the
-    //    first rotation ends it.
+    //    first rotation ends it. The rotated subtree, as tall as the path from its old top down
+    //    to the new leaf's parent, is the only part of the tree whose paths changed, and not all
+    //    of it (paradaNoGiro): the cache's costs of its words follow (the path above it, of the
+    //    first i nodes, stayed). A rotation at nos[i] lifts nos[i + 1] (single) or the node
+    //    below it (double); it is never at the new leaf's parent, which cannot lean to the side
+    //    of its empty slot.
     for (int i = passos - 1; i >= 0 && *mudouAltura; --i) {
         NoArvore **vaga = vagaNoCaminho(raiz, nos, esquerdas, passos, i);
-        if (foiAEsquerda(esquerdas, passos, i))
+        bool esquerda = foiAEsquerda(esquerdas, passos, i); // the side that grew
+        if (esquerda)
             cresceuEsquerda(vaga, mudouAltura);
         else
             cresceuDireita(vaga, mudouAltura);
+        if (*vaga != nos[i]) {
+            if (achados != NULL)
+                achadosAposRotacao(
+                    achados, *vaga,
+                    paradaNoGiro(*vaga, esquerda, i + 1 < passos && *vaga == nos[i + 1]),
+                    custoDoInicio(passos, esquerdas, i), passos - i);
+            return GIROU;
+        }
     }
+    return SEM_GIRO;
 }
 
-void insereChave(NoArvore **raiz, const Chave *chave, bool antecipa, int *mudouAltura,
-                 int *comparacoes)
+// The tree's cache for the insertion of palavras words into the tree at *raiz, or NULL.
+static Achados *achadosDe(NoArvore **raiz, int palavras)
 {
-    if (antecipa)
-        insereComChave<true>(raiz, chave, mudouAltura, comparacoes);
-    else
-        insereComChave<false>(raiz, chave, mudouAltura, comparacoes);
+    return *raiz != NULL ? achadosParaInsercao(*raiz, palavras) : NULL;
 }
 
-void insereLinhas(NoArvore **raiz, const char linhas[][LARGURA_LINHA], const int letras[],
-                  int quantas, Descida descida, int *comparacoes)
+bool insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes)
 {
-    static_assert(LARGURA_LINHA >= 24, "a row holds a word key's 24 bytes");
-    if (quantas < 1)
-        return; // never so; said, so that the compiler sees every key the walk reads made here
-    Chave chaves[LOTE_MAXIMO]; // the words' keys, read from their rows
-    for (int i = 0; i < quantas; ++i)
-        chaves[i] = chaveDaLinha(linhas[i], static_cast<size_t>(letras[i]));
-    int i = 0; // the first word that takes a descent of its own
-    if (descida == AQUECIDA && *raiz != NULL) {
-        NoArvore *nos[LOTE_MAXIMO]; // where each word's walk ended
-        int custos[LOTE_MAXIMO];    // and its comparisons
-        uint64_t achadas = aqueceCaminhos(*raiz, chaves, quantas, nos, custos);
-        for (; i < quantas && (achadas >> i & 1) != 0; ++i)
-            contaAchada(nos[i], custos[i], comparacoes);
+    Chave chave = preparaChave(palavra);
+    Achados *achados = achadosDe(raiz, 1); // the cache, NULL where there is none to use
+    int custo = 0;                         // of the cached word's path
+    NoArvore *achado = achados != NULL ? procuraAchado(achados, &chave, &custo) : NULL;
+    if (achado != NULL) {
+        contaAchada(achado, custo, comparacoes);
+        *mudouAltura = 0;
+        return true;
     }
-    for (; i < quantas; ++i) {
+    return insereChave(raiz, &chave, achados, mudouAltura, comparacoes) != SEM_MEMORIA;
+}
+
+/*
+ * A batch in two passes. First every word is looked up in the cache, in order: the words it
+ * holds are noted with their nodes and costs. In a tree too large for the caches, the paths of
+ * the other words are then walked in step, so that their waits for memory overlap
+ * (caminhosEmPasso.h). Then the words go in, in order: a word noted, or found by the walk, is
+ * counted at its node for its path's cost as long as no rotation has moved a path since (a new
+ * word without a rotation changes no other path), else looked up again; every other word takes
+ * its descent.
+ */
+bool insereFileiras(NoArvore **raiz, const char fileiras[][LARGURA_FILEIRA], const int letras[],
+                    int quantas, int *comparacoes)
+{
+    static_assert(LARGURA_FILEIRA >= 24, "a row holds a word key's 24 bytes");
+    using descida::custoDoCaminho;
+    Achados *achados = achadosDe(raiz, quantas); // the cache, NULL where there is none to use
+    Chave chaves[LOTE_MAXIMO];                   // the words' keys, read from their rows
+    NoArvore *achadas[LOTE_MAXIMO];              // the node of each word found so far, or NULL
+    int custos[LOTE_MAXIMO];                     // and its path's cost
+    Chave faltam[LOTE_MAXIMO];                   // the keys of the words the cache does not hold
+    int quais[LOTE_MAXIMO];                      // and their places in the batch
+    int quantasFaltam = 0;
+    for (int i = 0; i < quantas; ++i) {
+        chaves[i] = chaveDaFileira(fileiras[i], static_cast<size_t>(letras[i]));
+        achadas[i] = achados != NULL ? procuraAchado(achados, &chaves[i], &custos[i]) : NULL;
+        if (achadas[i] == NULL) {
+            faltam[quantasFaltam] = chaves[i];
+            quais[quantasFaltam++] = i;
+        }
+    }
+    if (quantasFaltam >= 2 && *raiz != NULL && nosDaArvore(*raiz) >= NOS_DA_ARVORE_AQUECIDA) {
+        FimDoCaminho fins[LOTE_MAXIMO]; // where the walk of each word the cache missed ended
+        aqueceCaminhos(*raiz, faltam, quantasFaltam, fins);
+        for (int k = 0; k < quantasFaltam; ++k) {
+            if (fins[k].achada) {
+                achadas[quais[k]] = fins[k].no;
+                custos[quais[k]] =
+                    custoDoCaminho(fins[k].passos, fins[k].esquerdas) + CUSTO_DO_ACHADO;
+            }
+        }
+    }
+    bool girou = false; // a rotation has moved paths since the look-ups
+    for (int i = 0; i < quantas; ++i) {
+        if (achadas[i] != NULL && girou)
+            achadas[i] = achados != NULL ? achadoDe(achados, &chaves[i], &custos[i]) : NULL;
+        if (achadas[i] != NULL) {
+            contaAchada(achadas[i], custos[i], comparacoes);
+            if (achados != NULL)
+                guardaAchado(achados, &chaves[i], achadas[i], custos[i]);
+            continue;
+        }
         int mudouAltura = 0; // the insertion's height report, which nothing reads
-        insereChave(raiz, &chaves[i], descida == ANTECIPADA, &mudouAltura, comparacoes);
+        Insercao feita = insereChave(raiz, &chaves[i], achados, &mudouAltura, comparacoes);
+        if (feita == SEM_MEMORIA)
+            return false;
+        girou |= feita == GIROU;
     }
+    return true;
 }
 
 /*
@@ -450,8 +549,9 @@ int64_t removeAVL(NoArvore **raiz, const Verbete *chave, int *mudouAltura)
         return removidas;
     }
 
-    // 4. P holds the word.
+    // 4. P holds the word. The nodes it moves and releases leave the cache first.
     int64_t removidas = p->verbete->repeticoes + 1; // occurrences that leave the index
+    achadosAposRemocao(p);
 
     // 5. At most one child: it takes P's place.
     // 6. Two children: the predecessor (rightmost node of the left subtree) is unlinked and takes

@@ -2,6 +2,8 @@
 #ifndef ARVOREAVL_H
 #define ARVOREAVL_H
 
+#include "fileira.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -32,7 +34,8 @@ constexpr int NOS_MAXIMOS_NO_CAMINHO = 64;
 // Returns a new EQUILIBRADO leaf whose record holds a copy of palavra, of letras letters, with
 // repeticoes 0, for the tree that holds the node membro (the leaf's parent, say), or, when membro
 // is NULL, as the first node of a tree of its own. The leaf's storage is its tree's (blocoDoNo.h):
-// removal releases it alone, desalocaAVL with the rest. Out of memory: semMemoria (falhas.h).
+// removal releases it alone, desalocaAVL with the rest. NULL, with nothing changed, when memory
+// runs out.
 NoArvore *criaNo(const char *palavra, size_t letras, const NoArvore *membro);
 
 // Makes *raiz the empty tree.
@@ -49,46 +52,21 @@ Verbete *buscaAVL(NoArvore *no, const Verbete *chave);
 NoArvore *rotacaoEsquerda(NoArvore *no);
 NoArvore *rotacaoDireita(NoArvore *no);
 
-// Adds one occurrence of palavra to the subtree in *raiz, rebalancing on the way up.
+// Adds one occurrence of palavra to the subtree in *raiz, rebalancing on the way up; a word the
+// tree's cache of found words holds (achados.h) is counted there, for the same comparisons.
 // *mudouAltura: 1 if the subtree grew one level. *comparacoes: raised by 1 for each node where
-// the word goes left, by 2 where it goes right or is found. Out of memory: semMemoria.
-void insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes);
+// the word goes left, by 2 where it goes right or is found. Returns false, with the tree, its
+// counts and *comparacoes as they were and *mudouAltura 0, when the word is new and memory has
+// run out (no storage for its node, or a path deeper than NOS_MAXIMOS_NO_CAMINHO); else true.
+bool insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comparacoes);
 
-// insereAVL for the word of a key already prepared (chavePalavra.h): the same tree, counts and
-// comparisons, without the word's length counted again. With antecipa, each node of the descent
-// asks the memory for both its children before the comparison tells which is next: that pays in
-// a tree larger than the caches and costs in one that they hold (insereAVL asks ahead).
-struct Chave;
-void insereChave(NoArvore **raiz, const Chave *chave, bool antecipa, int *mudouAltura,
-                 int *comparacoes);
-
-// How the words of a batch go down the tree (insereLinhas).
-enum Descida {
-    DIRETA,     // word by word, each descent node after node
-    ANTECIPADA, // word by word, each node asking ahead for both its children
-    AQUECIDA,   // the batch's paths walked in step first (caminhosEmPasso.h), then word by word
-};
-constexpr int DESCIDAS = 3;
-
-// Most words of one batch (insereLinhas).
-constexpr int LOTE_MAXIMO = 32;
-
-// Bytes of a row of a batch: a word of fewer than LARGURA_LINHA letters, then zero bytes up to
-// the row's end, so that the word's key is read from the row as it stands, with no length
-// counted.
-constexpr int LARGURA_LINHA = 32;
-
-// Inserts the words of the rows linhas[0] to linhas[quantas - 1], of letras[i] letters each
-// (1 <= quantas <= LOTE_MAXIMO), into the tree at *raiz, in order, the way descida says, each
-// word's key built once: the tree, its counts and the comparisons added to *comparacoes are
-// exactly those of insereAVL on each word in turn. Warmed (AQUECIDA), into a tree that is not
-// empty, the words' paths are walked in step first; up to the first word the walk did not find,
-// the words only have their counts raised at the nodes the walk found, since until a word is
-// added no path changes; from that word on, an insertion may rotate the nodes on the paths of the
-// words after it, so each of these takes a descent of its own, down a path the walk has warmed
-// (without asking ahead, as into an empty tree). Out of memory: semMemoria.
-void insereLinhas(NoArvore **raiz, const char linhas[][LARGURA_LINHA], const int letras[],
-                  int quantas, Descida descida, int *comparacoes);
+// Inserts the words of the rows fileiras[0] to fileiras[quantas - 1], of letras[i] letters
+// each (0 <= quantas <= LOTE_MAXIMO), into the tree at *raiz, in order, each word's key built
+// once: the tree, its counts and the comparisons added to *comparacoes are exactly those of
+// insereAVL on each word in turn. Returns false when memory runs out at a new word (as
+// insereAVL): the words before it are in the tree, it and those after it are not.
+bool insereFileiras(NoArvore **raiz, const char fileiras[][LARGURA_FILEIRA], const int letras[],
+                    int quantas, int *comparacoes);
 
 // Rebalance a node that already leaned to the side that has just grown; both set *mudouAltura
 // to 0 and return the new top of the subtree.

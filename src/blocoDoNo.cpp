@@ -33,3 +33,18 @@ void liberaBlocosDaArvore(NoArvore *no)
 {
     liberaReserva(no);
 }
+
+long nosDaArvore(const NoArvore *no)
+{
+    return blocosVivos(no);
+}
+
+void *criaAnexoDaArvore(const NoArvore *no, size_t bytes)
+{
+    return criaAnexo(no, bytes);
+}
+
+void *anexoDaArvore(const NoArvore *no)
+{
+    return anexoDaReserva(no);
+}

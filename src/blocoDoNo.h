@@ -26,6 +26,16 @@ void liberaBlocoDoNo(NoArvore *no);
 // storage taken, not to the nodes.
 void liberaBlocosDaArvore(NoArvore *no);
 
+// Nodes of the tree that holds no.
+long nosDaArvore(const NoArvore *no);
+
+// The attachment of the tree that holds no: bytes bytes of state of the tree, kept in its storage
+// and released with it, or by a removal that gives back the storage it lies in (criaAnexo);
+// criaAnexoDaArvore makes it (contents undefined; NULL when memory runs out), anexoDaArvore
+// finds it (NULL before it is made, or once a removal has taken it).
+void *criaAnexoDaArvore(const NoArvore *no, size_t bytes);
+void *anexoDaArvore(const NoArvore *no);
+
 // The record of the node's own block: the same as no->verbete, found without loading it.
 inline Verbete *verbeteDoBloco(NoArvore *no)
 {

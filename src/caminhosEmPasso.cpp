@@ -13,46 +13,45 @@
  * where they are equal, and not even there for a word of fewer than eight letters, whose first
  * eight bytes hold its zero byte.
  */
-uint64_t aqueceCaminhos(NoArvore *raiz, const Chave chaves[], int quantas, NoArvore *nos[],
-                        int custos[])
+void aqueceCaminhos(NoArvore *raiz, const Chave chaves[], int quantas, FimDoCaminho fins[])
 {
-    static_assert(LOTE_MAXIMO <= 64, "a batch's words are bits of a 64-bit mask");
     uint64_t inicios[LOTE_MAXIMO]; // the words' first eight bytes
-    uint8_t andando[LOTE_MAXIMO];  // 1 while the search of the word is under way
+    uint8_t andando[LOTE_MAXIMO];  // 1 while the walk of the word is under way
     for (int i = 0; i < quantas; ++i) {
         inicios[i] = inicioDaChave(&chaves[i]);
-        nos[i] = raiz;
-        custos[i] = 0;
+        fins[i] = {raiz, 0, 0, false};
         andando[i] = 1;
     }
-    uint64_t achadas = 0; // searches that ended at their word
     for (bool algum = true; algum;) {
-        // One round: every word of the batch one node down, or staying where its search ended.
+        // One round: every word of the batch one node down, or staying where its walk ended.
         // The steps of a round depend on nothing of one another, so the processor overlaps
-        // them; an ended search only repeats its last step, at no cost and with no effect.
+        // them; an ended walk only repeats its last step, at no cost and with no effect.
         algum = false;
         for (int i = 0; i < quantas; ++i) {
-            NoArvore *p = nos[i];
+            FimDoCaminho *fim = &fins[i];
+            NoArvore *p = fim->no;
             NoArvore *filhos[2] = {p->esq, p->dir}; // read with the node, before the way is known
             uint64_t outro = inicioDoTexto(textoDoBloco(p));
             int ordem = static_cast<int>(inicios[i] > outro) - static_cast<int>(inicios[i] < outro);
             unsigned ativa = andando[i];
-            // Bitwise, not short-circuit: an ended search stays on its word, where the first
+            // Bitwise, not short-circuit: an ended walk stays on its word, where the first
             // eight bytes are equal, and a branch on that alone would be guessed wrong.
             unsigned exata = static_cast<unsigned>(ordem == 0) &
                              static_cast<unsigned>(chaves[i].tamanho >= 8) & ativa;
             if (__builtin_expect(exata != 0, 0))
                 ordem = comparaChave(&chaves[i], textoDoBloco(p));
             NoArvore *filho = filhos[ordem > 0];
-            bool fim = (ordem == 0) | (filho == NULL);
-            custos[i] += static_cast<int>(ativa * (1 + (ordem >= 0)));
-            achadas |= static_cast<uint64_t>(ativa & (ordem == 0)) << i;
-            NoArvore *seguinte = fim ? p : filho;
+            unsigned passa = ativa & static_cast<unsigned>(ordem != 0); // p passed, not found
+            uint64_t comVia = fim->esquerdas << 1 | static_cast<uint64_t>(ordem < 0);
+            fim->esquerdas = passa != 0 ? comVia : fim->esquerdas;
+            fim->passos += static_cast<int>(passa);
+            fim->achada |= (ativa & static_cast<unsigned>(ordem == 0)) != 0;
+            bool acabou = (ordem == 0) | (filho == NULL);
+            NoArvore *seguinte = acabou ? p : filho;
             __builtin_prefetch(seguinte);
-            nos[i] = seguinte;
-            andando[i] = static_cast<uint8_t>(ativa & !fim);
+            fim->no = seguinte;
+            andando[i] = static_cast<uint8_t>(ativa & !acabou);
             algum |= andando[i] != 0;
         }
     }
-    return achadas;
 }

@@ -1,6 +1,6 @@
 // The warming walk of a batch insertion: the paths of a batch's words walked down the tree in
 // step, one level a round for all of them, so that their waits for memory overlap and the
-// insertions that follow find their paths in the caches.
+// descents that follow find their paths in the caches.
 #ifndef CAMINHOSEMPASSO_H
 #define CAMINHOSEMPASSO_H
 
@@ -10,13 +10,25 @@
 
 struct Chave;
 
+// Nodes from which a tree is taken to be larger than the caches, so that the walk pays: 8 MiB of
+// nodes and more, beyond a core's own cache and its share of the one the cores share.
+constexpr long NOS_DA_ARVORE_AQUECIDA = 1L << 17;
+
+// Where the walk of one word ended: at its node, or at the node under which it would hang, with
+// the ways taken down to it as a descent keeps them (descida.h): bit k of esquerdas is 1 where the
+// word went left k nodes above the last one passed, over passos nodes passed (the word's own node
+// not among them). So a word found costs custoDoCaminho(passos, esquerdas) + CUSTO_DO_ACHADO.
+struct FimDoCaminho {
+    NoArvore *no;
+    uint64_t esquerdas;
+    int passos;
+    bool achada; // no holds the word
+};
+
 // Walks the paths of the quantas words whose keys are chaves (1 <= quantas <= LOTE_MAXIMO) from
-// raiz, a tree that is not empty, all in step. A walk ends at the node that holds its word or at
-// the node under which its word would hang: it is the search of insereAVL, and for each word
-// nos[i] takes that node and custos[i] the comparisons the search counts (1 for a node passed on
-// the left, 2 on the right, 2 at the node that holds the word). Returns the words found, word i
-// as bit i. Changes nothing, counts nothing.
-uint64_t aqueceCaminhos(NoArvore *raiz, const Chave chaves[], int quantas, NoArvore *nos[],
-                        int custos[]);
+// raiz, a tree that is not empty, all in step, each asking the memory for the next node of its
+// path as soon as it knows it; fins[i] takes where the walk of word i ended: the search of
+// insereAVL. Changes nothing, counts nothing.
+void aqueceCaminhos(NoArvore *raiz, const Chave chaves[], int quantas, FimDoCaminho fins[]);
 
 #endif

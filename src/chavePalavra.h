@@ -32,10 +32,10 @@ inline void guardaTexto(char *destino, const char *palavra, size_t letras);
 // The key of the zero-terminated palavra. Reads no byte past its zero.
 inline Chave preparaChave(const char *palavra);
 
-// The same key for a word held in a row: tamanho letters, then zero bytes up to the row's 24th
-// byte at least, so that the key's three integers are read whole, with no length counted and no
-// branch on it.
-inline Chave chaveDaLinha(const char *linha, size_t tamanho);
+// The same key for a word held in a batch's row (fileira.h): tamanho letters, then zero bytes up
+// to the row's 24th byte at least, so that the key's three integers are read whole, with no
+// length counted and no branch on it.
+inline Chave chaveDaFileira(const char *fileira, size_t tamanho);
 
 // strcmp(chave->texto, termo) in sign, for a termo that guardaTexto wrote. Reads the i-th 8 bytes
 // of termo only when the bytes before them are letters equal to the key's, so never beyond its
@@ -166,10 +166,12 @@ inline Chave preparaChave(const char *palavra)
     return chave;
 }
 
-inline Chave chaveDaLinha(const char *linha, size_t tamanho)
+inline Chave chaveDaFileira(const char *fileira, size_t tamanho)
 {
     using chaveInterna::oitoBytes;
-    return {linha, {oitoBytes(linha), oitoBytes(linha + 8), oitoBytes(linha + 16)}, tamanho};
+    return {fileira,
+            {oitoBytes(fileira), oitoBytes(fileira + 8), oitoBytes(fileira + 16)},
+            tamanho};
 }
 
 inline int comparaChave(const Chave *chave, const char *termo)

@@ -9,6 +9,7 @@
 #define DESCIDA_H
 
 #include "arvoreAVL.h"
+#include "regraDoCusto.h"
 
 #include <cstdint>
 
@@ -81,7 +82,7 @@ inline NoArvore *desce(uint64_t inicio, uint64_t outro, NoArvore *esq, NoArvore 
 }
 
 // Comparisons of a descent that passed passos nodes and went left at as many of them as esquerdas
-// has bits set: one for each node, one more for each node passed on the right.
+// has bits set (custoDosPassos).
 inline int custoDoCaminho(int passos, uint64_t esquerdas)
 {
     // The set bits counted in place, as the base x86-64 has no instruction for it.
@@ -89,7 +90,14 @@ inline int custoDoCaminho(int passos, uint64_t esquerdas)
     esquerdas = (esquerdas & 0x3333333333333333ULL) + ((esquerdas >> 2) & 0x3333333333333333ULL);
     esquerdas = (esquerdas + (esquerdas >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
     int aEsquerda = static_cast<int>((esquerdas * 0x0101010101010101ULL) >> 56);
-    return 2 * passos - aEsquerda;
+    return custoDosPassos(passos, aEsquerda);
+}
+
+// Comparisons of the first i nodes of a descent of passos nodes whose ways are the bits of
+// esquerdas (0 <= i <= passos): the cost of the path down to the i-th node.
+inline int custoDoInicio(int passos, uint64_t esquerdas, int i)
+{
+    return i == 0 ? 0 : custoDoCaminho(i, esquerdas >> (passos - i));
 }
 
 // Whether a descent whose ways are the bits of esquerdas, over passos nodes, went left at the

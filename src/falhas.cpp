@@ -17,21 +17,3 @@ constexpr char SEM_TEXTO[] = "\nErro.: Texto a ser processado eh nulo\n";
     escreveTexto(&console->saida, SEM_TEXTO);
     encerraConsole(console, 1);
 }
-
-// Writes texto to descriptor 1, with no buffer of its own, and ends with status 1.
-[[noreturn]] static void terminaDireto(const char *texto)
-{
-    Saida direta = {NULL, 0, 0, false, 0};
-    escreveTexto(&direta, texto);
-    exit(1);
-}
-
-[[noreturn]] void semMemoria(void)
-{
-    terminaDireto(SEM_MEMORIA);
-}
-
-[[noreturn]] void semTexto(void)
-{
-    terminaDireto(SEM_TEXTO);
-}

@@ -13,10 +13,4 @@
 // The scanner was given no text at all.
 [[noreturn]] void semTexto(Console *console);
 
-// Transitional, for the tree and the scanner alone, which are not handed the console: the same
-// messages written straight to descriptor 1, and status 1. Whoever calls into them writes its
-// output out first (esvaziaSaida), so nothing gathered is lost behind the message.
-[[noreturn]] void semMemoria(void);
-[[noreturn]] void semTexto(void);
-
 #endif

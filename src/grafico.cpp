@@ -86,109 +86,168 @@ static void marcaNivel(char *prefixo, int *nivel)
     prefixo[*nivel] = '\0';
 }
 
-// Most digits of a count: those of INT64_MAX.
-constexpr size_t DIGITOS_DA_CONTAGEM = std::numeric_limits<int64_t>::digits10 + 1;
-
-// Writes the decimal form of a non-negative valor at destino; returns the end of it.
-static char *escreveDecimal(char *destino, int64_t valor)
-{
-    char invertido[DIGITOS_DA_CONTAGEM]; // the digits, last one first
-    size_t n = 0;
-    do {
-        invertido[n++] = static_cast<char>('0' + valor % 10);
-        valor /= 10;
-    } while (valor > 0);
-    while (n > 0)
-        *destino++ = invertido[--n];
-    return destino;
-}
-
-// Copies n bytes of texto to destino; returns the end of them.
-static char *copia(char *destino, const char *texto, size_t n)
-{
-    memcpy(destino, texto, n);
-    return destino + n;
-}
-
 // The pieces of a listed entry around its two prefixes, its word and its count, as string
-// literals, none holding a '%': printf's format for the entry is made of them, and the entry
-// assembled by hand copies exactly their bytes.
+// literals: the entry is assembled of exactly their bytes.
 #define INICIO_VERBETE "\n"
 #define ROTULO_PALAVRA "Palavra: \""
 #define FIM_PALAVRA "\"\n"
 #define ROTULO_REPETICOES "Repeticoes: ["
 #define FIM_REPETICOES "]\n"
 
-// Copies the bytes of the piece peca, without its zero, to destino; returns the end of them.
-template <size_t N> static char *copiaPeca(char *destino, const char (&peca)[N])
-{
-    return copia(destino, peca, N - 1);
-}
+// Most digits of a count, its sign included: those of INT64_MIN.
+constexpr size_t DIGITOS_DA_CONTAGEM = std::numeric_limits<int64_t>::digits10 + 2;
 
-// Bytes of an entry besides its two prefixes, its word and its count: those of its pieces.
-constexpr size_t BYTES_DAS_PECAS =
-    sizeof(INICIO_VERBETE ROTULO_PALAVRA FIM_PALAVRA ROTULO_REPETICOES FIM_REPETICOES) - 1;
+// Bytes of the listing's output gathered before they are written in one piece; the bytes a
+// step may write at once past what it has checked (a prefix is written eight markers at a time).
+constexpr size_t BYTES_DA_SAIDA = 2048;
+constexpr size_t FOLGA_DA_SAIDA = 8;
 
-// Bytes of the line imprimeEntrada assembles: the entry of a node as deep as a tree can hold one
-// (a prefix of one marker for each node above it), of the longest word the scanner makes and the
-// longest count.
-constexpr size_t TAMANHO_LINHA_VERBETE = 2 * static_cast<size_t>(NOS_MAXIMOS_NO_CAMINHO) +
-                                         static_cast<size_t>(TAMANHO_MAXIMO_PALAVRA) +
-                                         BYTES_DAS_PECAS + DIGITOS_DA_CONTAGEM;
-
-// A listing under way: what imprimeAVL was handed, and the one line every entry is assembled in.
-// The walk's frames keep only a pointer to it, so a level of the walk costs a few words of stack.
+/*
+ * A listing under way: what imprimeAVL was handed, and the listing's output not yet written. The
+ * entries are assembled in the output as they come, the pieces by copies of their known sizes,
+ * the word a byte at a time up to its zero (the one pass over it), the count by its digits; the
+ * bytes go to the console's output in one piece whenever this one is full, before a pause, and at
+ * the end. Every step checks the room it takes, so an entry of any word, count or depth stays
+ * inside the output.
+ * The walk's frames keep only a pointer to it, so a level of the walk costs a few words of stack.
+ */
 struct Listagem {
-    Console *console;                  // where the entries go, and the pauses' keys come from
-    char *prefixo;                     // nivel markers, then a zero
-    int nivel;                         // markers in prefixo
-    int linhasUsadas;                  // lines on the current page
-    int linhasPorVez;                  // lines a page
-    char linha[TAMANHO_LINHA_VERBETE]; // the entry being written
+    Console *console; // where the entries go, and the pauses' keys come from
+    char *prefixo;    // nivel markers, then a zero
+    int nivel;        // markers in prefixo
+    int linhasUsadas; // lines on the current page
+    int linhasPorVez; // lines a page
+    char *fim;        // the end of the output gathered in saida
+    char saida[BYTES_DA_SAIDA + FOLGA_DA_SAIDA];
 };
 
-// Writes one entry: the line feed, the prefix, the word, the prefix again and the count, with the
-// pieces between them. Assembled by hand in the listing's line and written in one piece, since the
-// listing of a large index would otherwise spend its time parsing the format; an entry too long
-// for the line (a longer word than the scanner makes), or a negative count, goes through printf.
-static void imprimeEntrada(Listagem *listagem, const Verbete *verbete)
+// Writes the output gathered and empties it.
+static void descarrega(Listagem *listagem)
 {
-    char *linha = listagem->linha;
-    const char *prefixo = listagem->prefixo;
-    size_t marcas = static_cast<size_t>(listagem->nivel);
-    size_t letras = strlen(verbete->termo);
-    if (verbete->repeticoes < 0 ||
-        2 * marcas + letras + BYTES_DAS_PECAS + DIGITOS_DA_CONTAGEM > sizeof listagem->linha) {
+    size_t bytes = static_cast<size_t>(listagem->fim - listagem->saida);
+    if (bytes > 0)
+        escreveBytes(&listagem->console->saida, listagem->saida, bytes);
+    listagem->fim = listagem->saida;
+}
+
+// Makes room for n more bytes (at most BYTES_DA_SAIDA) in the output, writing it out if need be.
+static void garante(Listagem *listagem, size_t n)
+{
+    if (static_cast<size_t>(listagem->saida + BYTES_DA_SAIDA - listagem->fim) < n)
+        descarrega(listagem);
+}
+
+// Appends the N - 1 bytes of the piece peca, without its zero.
+template <size_t N> static void poePeca(Listagem *listagem, const char (&peca)[N])
+{
+    garante(listagem, N - 1);
+    memcpy(listagem->fim, peca, N - 1);
+    listagem->fim += N - 1;
+}
+
+// Appends the prefix: nivel markers, eight at a time (the last eight may pass the prefix's end,
+// inside the output's slack, to be written over by what follows).
+static void poePrefixo(Listagem *listagem)
+{
+    uint64_t oito; // eight markers
+    memset(&oito, MARCA_NIVEL, sizeof oito);
+    for (int resta = listagem->nivel; resta > 0;) {
+        int agora = resta < 8 ? resta : 8; // markers of this step
+        garante(listagem, 8);
+        memcpy(listagem->fim, &oito, sizeof oito);
+        listagem->fim += agora;
+        resta -= agora;
+    }
+}
+
+// Appends the zero-terminated word, in one pass over its bytes.
+static void poePalavra(Listagem *listagem, const char *termo)
+{
+    for (; *termo != '\0'; ++termo) {
+        if (listagem->fim == listagem->saida + BYTES_DA_SAIDA)
+            descarrega(listagem);
+        *listagem->fim++ = *termo;
+    }
+}
+
+// Appends the decimal form of valor, as printf's %" PRId64 " writes it.
+static void poeContagem(Listagem *listagem, int64_t valor)
+{
+    garante(listagem, DIGITOS_DA_CONTAGEM);
+    uint64_t resto = valor < 0 ? -static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
+    char invertido[DIGITOS_DA_CONTAGEM]; // the digits, last one first
+    size_t n = 0;
+    do {
+        invertido[n++] = static_cast<char>('0' + resto % 10);
+        resto /= 10;
+    } while (resto > 0);
+    if (valor < 0)
+        *listagem->fim++ = '-';
+    while (n > 0)
+        *listagem->fim++ = invertido[--n];
+}
+
+// The benchmarks' build without the assembly (CONTAVOC_SEM_LISTAGEM_MONTADA) prints each entry
+// through the formatted output, as a measure of what the assembly buys.
+#ifdef CONTAVOC_SEM_LISTAGEM_MONTADA
+constexpr bool LISTAGEM_MONTADA = false;
+#else
+constexpr bool LISTAGEM_MONTADA = true;
+#endif
+
+// Appends one entry: the line feed, the prefix, the word, the prefix again and the count, with
+// the pieces between them, as "\n%sPalavra: \"%s\"\n%sRepeticoes: [%" PRId64 "]\n" prints it.
+// Kept out of the walk, as contaEntrada is, so that a level of the walk costs a few words of stack.
+[[gnu::noinline]] static void imprimeEntrada(Listagem *listagem, const Verbete *verbete)
+{
+    if (!LISTAGEM_MONTADA) {
+        descarrega(listagem);
         escreveFormato(&listagem->console->saida,
                        INICIO_VERBETE "%s" ROTULO_PALAVRA "%s" FIM_PALAVRA "%s" ROTULO_REPETICOES
                                       "%" PRId64 FIM_REPETICOES,
-                       prefixo, verbete->termo, prefixo, verbete->repeticoes);
+                       listagem->prefixo, verbete->termo, listagem->prefixo, verbete->repeticoes);
         return;
     }
-    char *fim = copiaPeca(linha, INICIO_VERBETE);
-    fim = copia(fim, prefixo, marcas);
-    fim = copiaPeca(fim, ROTULO_PALAVRA);
-    fim = copia(fim, verbete->termo, letras);
-    fim = copiaPeca(fim, FIM_PALAVRA);
-    fim = copia(fim, prefixo, marcas);
-    fim = copiaPeca(fim, ROTULO_REPETICOES);
-    fim = escreveDecimal(fim, verbete->repeticoes);
-    fim = copiaPeca(fim, FIM_REPETICOES);
-    escreveBytes(&listagem->console->saida, linha, static_cast<size_t>(fim - linha));
+    poePeca(listagem, INICIO_VERBETE);
+    poePrefixo(listagem);
+    poePeca(listagem, ROTULO_PALAVRA);
+    poePalavra(listagem, verbete->termo);
+    poePeca(listagem, FIM_PALAVRA);
+    poePrefixo(listagem);
+    poePeca(listagem, ROTULO_REPETICOES);
+    poeContagem(listagem, verbete->repeticoes);
+    poePeca(listagem, FIM_REPETICOES);
+}
+
+// Counts the entry about to be listed (trataImpressao); the output gathered goes out first where
+// trataImpressao is about to pause, as it does when the entry fills the page, so that the pause
+// comes after every entry before it.
+[[gnu::noinline]] static void contaEntrada(Listagem *listagem)
+{
+    if (listagem->linhasUsadas + LINHAS_POR_VERBETE >= listagem->linhasPorVez)
+        descarrega(listagem);
+    trataImpressao(listagem->console, &listagem->linhasUsadas, listagem->linhasPorVez);
 }
 
 // The in-order walk of imprimeAVL over the subtree under no: the prefix one marker longer for
-// each level down, and on every return, from a node or an empty subtree, one marker shorter.
+// each level down, and on every return, from a node or an empty subtree, one marker shorter. The
+// memory is asked for the nodes ahead of the walk: the right child on the way in, its children
+// on the way to it, each long before the walk needs it.
 static void listaSubarvore(const NoArvore *no, Listagem *listagem)
 {
     if (no != NULL) {
-        __builtin_prefetch(no->dir); // wanted after the left subtree: on its way meanwhile
+        const NoArvore *dir = no->dir; // wanted after the left subtree: on its way meanwhile
+        __builtin_prefetch(dir);
         marcaNivel(listagem->prefixo, &listagem->nivel);
         listaSubarvore(no->esq, listagem);
-        trataImpressao(listagem->console, &listagem->linhasUsadas, listagem->linhasPorVez);
+        contaEntrada(listagem);
         imprimeEntrada(listagem, no->verbete);
         marcaNivel(listagem->prefixo, &listagem->nivel);
-        listaSubarvore(no->dir, listagem);
+        if (dir != NULL) {
+            __builtin_prefetch(dir->esq);
+            __builtin_prefetch(dir->dir);
+        }
+        listaSubarvore(dir, listagem);
     }
     listagem->nivel -= 1;
     if (listagem->nivel >= 0)
@@ -204,7 +263,9 @@ void imprimeAVL(Console *console, const NoArvore *no, char *prefixo, int *nivel,
     listagem.nivel = *nivel;
     listagem.linhasUsadas = *linhasUsadas;
     listagem.linhasPorVez = linhasPorVez;
+    listagem.fim = listagem.saida;
     listaSubarvore(no, &listagem);
+    descarrega(&listagem);
     *nivel = listagem.nivel;
     *linhasUsadas = listagem.linhasUsadas;
 }

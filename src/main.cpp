@@ -40,13 +40,12 @@ static void insereArquivo(Console *console, NoArvore **raiz, int64_t *totalEleme
     resetTempo(cronometro);
     *comparacoes = 0;
     char *texto = carregaArquivo(console);
-    // The tree and the scanner end the process on their own failures, without the console:
-    // nothing gathered may wait behind their message.
-    esvaziaSaida(&console->saida);
     int palavras = processaTexto(texto, raiz, cronometro, comparacoes);
     free(texto);
-    if (palavras < 0) // storage ran out in the tree
+    if (palavras == PALAVRAS_SEM_MEMORIA)
         semMemoria(console);
+    if (palavras == TEXTO_AUSENTE)
+        semTexto(console);
     *totalElementos += palavras;
     *arquivosInseridos += 1;
     Msg(console, "Insercao Concluida");

@@ -1,19 +1,18 @@
 #include "processaTexto.h"
 
-#include "falhas.h"
 #include "palavra.h"
 #include "varredura.h"
 
 #include <cstdint>
 #include <cstring>
 
-void consome(Lotes *lotes, NoArvore **raiz, Cronometro *cronometro, int *comparacoes)
+bool consome(Lotes *lotes, NoArvore **raiz, Cronometro *cronometro, int *comparacoes)
 {
     marcaRelogio(&cronometro->inicio);
-    insereLote(lotes, raiz, comparacoes);
+    bool inseridas = insereLote(lotes, raiz, comparacoes);
     marcaRelogio(&cronometro->fim);
     atualizaTempo(cronometro);
-    anotaLote(lotes, cronometro);
+    return inseridas;
 }
 
 /*
@@ -82,7 +81,7 @@ static const unsigned char *fimDaPalavra(Janela *janela, const unsigned char *p,
 int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, int *comparacoes)
 {
     if (texto == NULL)
-        semTexto();
+        return TEXTO_AUSENTE;
 
     // A word is a run of letters, lower-cased, of which the first TAMANHO_MAXIMO_PALAVRA are
     // kept; every other byte ends it, and so does the text's zero byte. It waits in its row of
@@ -100,13 +99,13 @@ int processaTexto(const char *texto, NoArvore **raiz, Cronometro *cronometro, in
         const unsigned char *depois = fimDaPalavra(&janela, p + 1, fim); // the byte ending it
         int letras = depois - p < TAMANHO_MAXIMO_PALAVRA ? static_cast<int>(depois - p)
                                                          : TAMANHO_MAXIMO_PALAVRA;
-        varredura::copiaLinha(linhaLivre(&lotes), p, letras, fim);
+        varredura::copiaFileira(fileiraLivre(&lotes), p, letras, fim);
         ++palavras;
-        if (guardaPalavra(&lotes, letras))
-            consome(&lotes, raiz, cronometro, comparacoes);
+        if (guardaPalavra(&lotes, letras) && !consome(&lotes, raiz, cronometro, comparacoes))
+            return PALAVRAS_SEM_MEMORIA;
         p = depois;
     }
-    if (lotes.guardadas > 0)
-        consome(&lotes, raiz, cronometro, comparacoes);
+    if (lotes.guardadas > 0 && !consome(&lotes, raiz, cronometro, comparacoes))
+        return PALAVRAS_SEM_MEMORIA;
     return palavras;
 }

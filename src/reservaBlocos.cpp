@@ -62,6 +62,7 @@ struct Reserva {
     char *livre;                    // its first unused cell
     long vivos;                     // blocks handed out and not yet released
     void *soltos[CELULAS_REUSADAS]; // released blocks of 1, 2 cells, each holding the next
+    void *anexo;                    // the attachment (criaAnexo), or NULL
 };
 
 // Whole cells at the start of every slab: its header, and room for the reserve.
@@ -180,10 +181,12 @@ static Lasca *novaLasca(Reserva *reserva, size_t tamanho)
     Lasca *lasca = static_cast<Lasca *>(aligned_alloc(TAMANHO_LASCA, bytes));
     if (lasca == NULL)
         return NULL;
-#ifdef MADV_HUGEPAGE // a hint; small pages serve as well, and where there is none they do
-    // The first slab of a tree stays on small pages: a small index should not cost a huge one.
-    if (reserva != NULL)
-        madvise(lasca, bytes, MADV_HUGEPAGE);
+#ifdef MADV_HUGEPAGE
+    // The first two slabs of a tree stay on small pages: a small index should not cost a huge
+    // one, nor one that its attachment (criaAnexo) has just pushed past its first slab. A reserve
+    // takes its second slab while it still lives in its first.
+    if (reserva != NULL && reserva->ultima != lascaDe(reserva))
+        madvise(lasca, bytes, MADV_HUGEPAGE); // a hint; small pages serve as well
 #endif
     char *celulas = reinterpret_cast<char *>(lasca) + CABECALHO; // the slab's first cell
     lasca->fim = reinterpret_cast<char *>(lasca) + bytes;
@@ -192,6 +195,7 @@ static Lasca *novaLasca(Reserva *reserva, size_t tamanho)
     if (reserva == NULL) {
         reserva = reinterpret_cast<Reserva *>(lasca + 1);
         reserva->vivos = 0;
+        reserva->anexo = NULL;
         for (void *&soltos : reserva->soltos)
             soltos = NULL;
         reserva->ultima = lasca;
@@ -276,6 +280,8 @@ static void retiraSoltos(Reserva *reserva, const Lasca *lasca)
 static void retiraLasca(Reserva *reserva, Lasca *lasca)
 {
     retiraSoltos(reserva, lasca);
+    if (reserva->anexo != NULL && lascaDe(reserva->anexo) == lasca)
+        reserva->anexo = NULL;      // goes with the slab: the attachment holds no slab of its own
     if (reserva->ultima == lasca) { // the next block is carved from a new slab
         reserva->ultima = lasca->anterior;
         reserva->livre = reserva->ultima->fim;
@@ -333,6 +339,34 @@ void liberaReserva(void *bloco)
         lasca = anterior;
     }
     devolveLasca(anfitria);
+}
+
+void *criaAnexo(const void *bloco, size_t bytes)
+{
+    Reserva *reserva = lascaDe(bloco)->reserva;
+    size_t tamanho = emCelulas(bytes);
+    if (tamanho > TAMANHO_LASCA - CABECALHO)
+        return NULL;
+    if (static_cast<size_t>(reserva->ultima->fim - reserva->livre) < tamanho &&
+        novaLasca(reserva, tamanho) == NULL)
+        return NULL;
+    char *anexo = reserva->livre;
+    reserva->livre += tamanho;
+    // Open to use as the header is, and no chunk of memcheck's pool: like the header, it is found
+    // from the reserve, not from a pointer that a leak check would follow.
+#ifdef CONTAVOC_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(anexo, tamanho);
+#endif
+#ifdef CONTAVOC_MEMCHECK
+    VALGRIND_MAKE_MEM_UNDEFINED(anexo, tamanho);
+#endif
+    reserva->anexo = anexo;
+    return anexo;
+}
+
+void *anexoDaReserva(const void *bloco)
+{
+    return lascaDe(bloco)->reserva->anexo;
 }
 
 long blocosVivos(const void *bloco)

@@ -27,7 +27,26 @@ void *alocaBloco(const void *vizinho, size_t bytes);
 void liberaBloco(void *bloco, size_t bytes);
 
 // Releases the reserve of bloco (any block of it that is not released) with every block still
-// in it, in time proportional to the storage it took from the system, not to its blocks.
+// in it, and its attachment, in time proportional to the storage it took from the system, not to
+// its blocks.
 void liberaReserva(void *bloco);
+
+// Blocks handed out and not yet released in the reserve of bloco (any block of it that is not
+// released).
+long blocosVivos(const void *bloco);
+
+// Attaches to the reserve of bloco (any block of it that is not released) bytes bytes of its own
+// storage (at most a slab's room), contents undefined, and returns them; NULL, with nothing
+// changed, when memory runs out. The attachment is no block: the reserve's count of blocks
+// leaves it out, and it keeps no slab from going back to the system. It is released with the
+// reserve, by liberaReserva or with the last block, or with the slab it lies in when that slab's
+// last block is released: then the reserve has none again (anexoDaReserva), and its user makes
+// another if it wants one. So state that belongs to a tree, and that the tree can do without for
+// a while, lives and dies with the tree's storage, found from any of its blocks. One attachment a
+// reserve.
+void *criaAnexo(const void *bloco, size_t bytes);
+
+// The attachment of the reserve of bloco, or NULL when it has none.
+void *anexoDaReserva(const void *bloco);
 
 #endif

@@ -7,7 +7,7 @@
 #ifndef VARREDURA_H
 #define VARREDURA_H
 
-#include "arvoreAVL.h" // LARGURA_LINHA, the bytes of a batch row
+#include "fileira.h"
 
 #include <cstdint>
 #include <cstring>
@@ -41,16 +41,16 @@ inline uint64_t letrasDaJanelaPortatil(const unsigned char *p)
     return letras;
 }
 
-// copiaLinha(linha, p, letras, fim): writes the first letras letters at p (at most LARGURA_LINHA)
-// into linha, lower-cased, and zero bytes behind them up to the row's end (LARGURA_LINHA bytes);
-// fim ends the text.
+// copiaFileira(fileira, p, letras, fim): writes the first letras letters at p (fewer than
+// LARGURA_FILEIRA, so that a zero byte follows them) into the batch row fileira, lower-cased, and
+// zero bytes behind them up to the row's end (LARGURA_FILEIRA bytes); fim ends the text.
 
 // The byte-wise twin: reads the word's own letters only.
-inline void copiaLinhaPortatil(char *linha, const unsigned char *p, int letras)
+inline void copiaFileiraPortatil(char *fileira, const unsigned char *p, int letras)
 {
-    memset(linha, 0, LARGURA_LINHA);
+    memset(fileira, 0, LARGURA_FILEIRA);
     for (int i = 0; i < letras; ++i)
-        linha[i] = static_cast<char>(p[i] | 0x20);
+        fileira[i] = static_cast<char>(p[i] | 0x20);
 }
 
 #if CONTAVOC_VARREDURA_SSE2
@@ -76,10 +76,10 @@ inline uint64_t letrasDaJanelaSse2(const unsigned char *p)
 
 // Two 16-byte vectors, where the text has the 32 bytes from p on: every byte takes the lower-case
 // bit (only letters are kept) and a mask from a table clears those past the word.
-inline void copiaLinhaSse2(char *linha, const unsigned char *p, int letras,
-                           const unsigned char *fim)
+inline void copiaFileiraSse2(char *fileira, const unsigned char *p, int letras,
+                             const unsigned char *fim)
 {
-    static_assert(LARGURA_LINHA == 32, "a row takes two vectors");
+    static_assert(LARGURA_FILEIRA == 32, "a row takes two vectors");
     // 32 bytes that keep a byte and 32 that clear it: the 32 from 32 - letras on keep the first
     // letras bytes of a row and clear the others.
     static const unsigned char mantem[64] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
@@ -87,7 +87,7 @@ inline void copiaLinhaSse2(char *linha, const unsigned char *p, int letras,
                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     if (fim - p < 32) {
-        copiaLinhaPortatil(linha, p, letras);
+        copiaFileiraPortatil(fileira, p, letras);
         return;
     }
     const unsigned char *mascara = mantem + 32 - letras;
@@ -98,8 +98,8 @@ inline void copiaLinhaSse2(char *linha, const unsigned char *p, int letras,
                       _mm_loadu_si128(reinterpret_cast<const __m128i *>(mascara)));
     b = _mm_and_si128(_mm_or_si128(b, caixa),
                       _mm_loadu_si128(reinterpret_cast<const __m128i *>(mascara + 16)));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(linha), a);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(linha + 16), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(fileira), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(fileira + 16), b);
 }
 #endif
 
@@ -113,13 +113,14 @@ inline uint64_t letrasDaJanela(const unsigned char *p)
 #endif
 }
 
-inline void copiaLinha(char *linha, const unsigned char *p, int letras, const unsigned char *fim)
+inline void copiaFileira(char *fileira, const unsigned char *p, int letras,
+                         const unsigned char *fim)
 {
 #if CONTAVOC_VARREDURA_SSE2
-    copiaLinhaSse2(linha, p, letras, fim);
+    copiaFileiraSse2(fileira, p, letras, fim);
 #else
     static_cast<void>(fim);
-    copiaLinhaPortatil(linha, p, letras);
+    copiaFileiraPortatil(fileira, p, letras);
 #endif
 }
 

@@ -67,7 +67,7 @@ TEST(Scanner, MarcasEnvolvemAsInsercoesDoLote)
     const std::map<std::string, int64_t> antes = conteudo(raiz);
     std::map<std::string, int64_t> depois = antes;
     for (const char *p : {"tem", "novo", "tem", "ja", "outra"}) {
-        guardaNaLinha(&lotes, p);
+        guardaNaFileira(&lotes, p);
         auto [posicao, nova] = depois.emplace(p, 0);
         if (!nova)
             ++posicao->second;

@@ -29,12 +29,12 @@ static void coleta(const NoArvore *no, std::map<std::string, int64_t> *palavras)
     coleta(no->dir, palavras);
 }
 
-bool guardaNaLinha(Lotes *lotes, const char *palavra)
+bool guardaNaFileira(Lotes *lotes, const char *palavra)
 {
     size_t letras = strlen(palavra);
-    char *linha = linhaLivre(lotes);
-    memset(linha, 0, LARGURA_LINHA);
-    memcpy(linha, palavra, letras + 1);
+    char *fileira = fileiraLivre(lotes);
+    memset(fileira, 0, LARGURA_FILEIRA);
+    memcpy(fileira, palavra, letras + 1);
     return guardaPalavra(lotes, static_cast<int>(letras));
 }
 
@@ -81,8 +81,17 @@ void confereTextosGrandes(const std::vector<CasoTextoGrande> &casos, unsigned se
         if (!caso.final.empty())
             palavras.emplace_back("fim");
 
+        // The reference: the words one by one, each costing what a fresh walk of the tree before
+        // it gives (custoInsercao), whatever the cache of found words does.
         int comparacoesEsperadas = 0;
-        NoArvore *esperada = arvoreDe(palavras, &comparacoesEsperadas);
+        NoArvore *esperada;
+        criaArvoreAVL(&esperada);
+        for (const std::string &palavra : palavras) {
+            comparacoesEsperadas += custoInsercao(esperada, palavra.c_str());
+            int mudouAltura = 0;
+            int ignoradas = 0;
+            insereAVL(&esperada, palavra.c_str(), &mudouAltura, &ignoradas);
+        }
         NoArvore *raiz;
         criaArvoreAVL(&raiz);
         Cronometro cronometro = {};
@@ -93,6 +102,7 @@ void confereTextosGrandes(const std::vector<CasoTextoGrande> &casos, unsigned se
         EXPECT_EQ(comparacoes, comparacoesEsperadas);
         EXPECT_EQ(conteudo(raiz), conteudo(esperada));
         EXPECT_TRUE(forma(raiz) == forma(esperada)); // the strings are too long to print
+        EXPECT_EQ(verificaAchados(raiz), "");
         desalocaAVL(raiz);
         desalocaAVL(esperada);
     }

@@ -32,9 +32,9 @@ struct CasoTextoGrande {
 // counts, comparisons and word count of inserting the same words one by one.
 void confereTextosGrandes(const std::vector<CasoTextoGrande> &casos, unsigned semente);
 
-// Writes palavra (at most LARGURA_LINHA - 1 letters) into the batch's free row as the scanner does,
-// zeros behind it, and takes it into the batch (guardaPalavra, whose answer it returns).
-bool guardaNaLinha(Lotes *lotes, const char *palavra);
+// Writes palavra (at most LARGURA_FILEIRA - 1 letters) into the batch's free row as the scanner
+// does, zeros behind it, and takes it into the batch (guardaPalavra, whose answer it returns).
+bool guardaNaFileira(Lotes *lotes, const char *palavra);
 
 struct Resultado {
     int status;         // exit status, or 128 + signal when killed

@@ -366,38 +366,34 @@ TEST(Armazenamento, BlocoLiberadoServeAProximaPalavraDoMesmoTamanho)
 }
 
 // A path longer than any AVL tree in memory can hold (a chain built by hand) is refused as memory
-// that has run out, before the descent writes past its record of the path; one node fewer, and
-// the word goes in at the chain's end. Run apart, since a refused path ends the process.
+// that has run out, before the descent writes past its record of the path: the tree, its counts
+// and the comparisons stay as they were. One node fewer, and the word goes in at the chain's end.
 TEST(Insercao, CaminhoAlemDoLimiteRecusado)
 {
     const int limite = NOS_MAXIMOS_NO_CAMINHO;
     const struct {
-        int nos;              // nodes of the chain, each the left child of the one before
-        int status;           // of the process that inserts "a" below them
-        const char *mensagem; // what it writes
-        std::string relato;   // what it says it saw, where it goes on
+        int nos;         // nodes of the chain, each the left child of the one before
+        bool inserida;   // what insereAVL of "a" below them returns
+        int comparacoes; // that it adds
+        int mudouAltura; // that it reports
     } casos[] = {
-        {limite, 0, "", std::to_string(limite) + " comparisons, a below the chain"},
-        {limite + 1, 1, "\n\tErro: memoria insuficiente!\n", ""},
+        {limite, true, limite, 1},
+        {limite + 1, false, 0, 0},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(std::to_string(caso.nos) + " nodes");
-        Resultado r = executa([&caso] {
-            NoArvore *raiz = criaNo("b", 1, nullptr);
-            NoArvore *fundo = raiz; // the chain's last node
-            for (int i = 1; i < caso.nos; ++i)
-                fundo = fundo->esq = criaNo("b", 1, fundo);
-            int mudouAltura = 0;
-            int comparacoes = 0;
-            insereAVL(&raiz, "a", &mudouAltura, &comparacoes);
-            fprintf(stderr, "%d comparisons, %s", comparacoes,
-                    fundo->esq != nullptr ? "a below the chain" : "no leaf");
-            desalocaAVL(raiz);
-            return 0;
-        });
-        EXPECT_EQ(r.status, caso.status);
-        EXPECT_EQ(r.saida, caso.mensagem);
-        EXPECT_EQ(r.relato, caso.relato);
+        NoArvore *raiz = criaNo("b", 1, nullptr);
+        NoArvore *fundo = raiz; // the chain's last node
+        for (int i = 1; i < caso.nos; ++i)
+            fundo = fundo->esq = criaNo("b", 1, fundo);
+        int mudouAltura = -1;
+        int comparacoes = 0;
+        EXPECT_EQ(insereAVL(&raiz, "a", &mudouAltura, &comparacoes), caso.inserida);
+        EXPECT_EQ(comparacoes, caso.comparacoes);
+        EXPECT_EQ(mudouAltura, caso.mudouAltura);
+        EXPECT_EQ(fundo->esq != nullptr, caso.inserida);
+        EXPECT_EQ(conteudo(raiz).size(), caso.inserida ? 2U : 1U);
+        desalocaAVL(raiz);
     }
 }
 

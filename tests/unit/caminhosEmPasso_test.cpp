@@ -2,10 +2,12 @@
 #include "apoio.h"
 #include "caminhosEmPasso.h"
 #include "chavePalavra.h"
+#include "descida.h"
 #include "lotes.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,7 +17,8 @@ namespace {
 // The warming walk reads the tree and changes nothing: not its shape, states or counts, whatever
 // the words (present, absent, beyond either end, sharing their first eight letters with a node,
 // longer than a key's 24 bytes) and however many of them; and it ends where insereAVL's search
-// ends, at the word's node when it is there, having counted what that search counts.
+// ends: at the word's node when it is there, having kept the ways that give that search's cost,
+// else at the node the word would hang under.
 TEST(CaminhosEmPasso, NaoMudaAArvoreEAchaAsPalavras)
 {
     std::mt19937 gerador(3); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same tree every run
@@ -45,19 +48,28 @@ TEST(CaminhosEmPasso, NaoMudaAArvoreEAchaAsPalavras)
         for (const std::string &palavra : lote)
             chaves.push_back(preparaChave(palavra.c_str()));
         int quantas = static_cast<int>(chaves.size());
-        NoArvore *nos[LOTE_MAXIMO];
-        int custos[LOTE_MAXIMO];
-        uint64_t achadas = aqueceCaminhos(raiz, chaves.data(), quantas, nos, custos);
+        FimDoCaminho fins[LOTE_MAXIMO];
+        aqueceCaminhos(raiz, chaves.data(), quantas, fins);
         EXPECT_TRUE(forma(raiz) == antes); // the strings are too long to print
         EXPECT_EQ(conteudo(raiz), contagens);
         for (int i = 0; i < quantas; ++i) {
-            SCOPED_TRACE(lote[static_cast<size_t>(i)]);
-            bool presente = contagens.count(lote[static_cast<size_t>(i)]) > 0;
-            EXPECT_EQ((achadas >> i & 1) != 0, presente);
-            if (presente) {
-                EXPECT_EQ(nos[i]->verbete->termo, lote[static_cast<size_t>(i)]);
+            const std::string &palavra = lote[static_cast<size_t>(i)];
+            SCOPED_TRACE(palavra);
+            const NoArvore *fim = raiz; // where the search ends, by strcmp
+            for (const NoArvore *no = raiz; no != nullptr;) {
+                fim = no;
+                int ordem = strcmp(palavra.c_str(), no->verbete->termo);
+                no = ordem == 0 ? nullptr : ordem < 0 ? no->esq : no->dir;
             }
-            EXPECT_EQ(custos[i], custoInsercao(raiz, lote[static_cast<size_t>(i)].c_str()));
+            bool presente = contagens.count(palavra) > 0;
+            EXPECT_EQ(fins[i].no, fim);
+            EXPECT_EQ(fins[i].achada, presente);
+            // The ways kept give the search's cost, by the one rule (regraDoCusto.h).
+            if (presente) {
+                EXPECT_EQ(descida::custoDoCaminho(fins[i].passos, fins[i].esquerdas) +
+                              CUSTO_DO_ACHADO,
+                          custoInsercao(raiz, palavra.c_str()));
+            }
         }
     }
     desalocaAVL(raiz);

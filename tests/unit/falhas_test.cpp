@@ -8,8 +8,7 @@ namespace {
 
 TEST(Falhas, MensagemEStatus1)
 {
-    // Each after output still gathered, which comes first; the transitional forms without the
-    // console after output already written out.
+    // Each after output still gathered, which comes first.
     struct {
         const char *nome;
         void (*saida)(Console *);
@@ -17,18 +16,6 @@ TEST(Falhas, MensagemEStatus1)
     } casos[] = {
         {"semMemoria", semMemoria, "\n\tErro: memoria insuficiente!\n"},
         {"semTexto", semTexto, "\nErro.: Texto a ser processado eh nulo\n"},
-        {"semMemoria without the console",
-         [](Console *console) {
-             esvaziaSaida(&console->saida);
-             semMemoria();
-         },
-         "\n\tErro: memoria insuficiente!\n"},
-        {"semTexto without the console",
-         [](Console *console) {
-             esvaziaSaida(&console->saida);
-             semTexto();
-         },
-         "\nErro.: Texto a ser processado eh nulo\n"},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);

@@ -260,8 +260,8 @@ Cadeia cadeiaDe(size_t nos)
 // memory), each word behind its full prefix. The longest path a tree can hold (the descent
 // refuses a node below NOS_MAXIMOS_NO_CAMINHO others) is listed within TAMANHO_PREFIXO bytes, and
 // its deepest entry whole, whatever the length of the word and of the count: the longest word the
-// scanner makes and the largest count fill the line the listing assembles, one letter more goes
-// the other way; and so does a long word deep down.
+// scanner makes and the largest count, one letter more, a long word deep down, a root word as long
+// as the tree takes through insereAVL, and a word longer than the output the listing gathers.
 TEST(Listagem, EntradasFundas)
 {
     const size_t caminho = static_cast<size_t>(NOS_MAXIMOS_NO_CAMINHO) + 1;
@@ -277,6 +277,9 @@ TEST(Listagem, EntradasFundas)
          INT64_MAX},
         {"the longest path, one letter more", caminho, std::string(maior + 1, 'w'), INT64_MAX},
         {"41 nodes, the deepest word of 100 letters", 41, std::string(100, 'l'), 0},
+        {"a root of 167 letters counted 11 times", 1, std::string(167, 'r'), 10},
+        {"a word longer than the listing's output, negative count", 3, std::string(5000, 'z'),
+         -12345},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);

@@ -1,10 +1,13 @@
 // The word scanner: which words a text yields, and the count it returns.
+#include "achados.h"
 #include "apoio.h"
+#include "caminhosEmPasso.h"
 #include "processaTexto.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -110,41 +113,58 @@ TEST(Scanner, TextoVazioNaoMarcaTempo)
     EXPECT_EQ(comparacoes, 0);
 }
 
-TEST(Scanner, TextoAusenteEncerra)
+// The scanner ends nothing itself: an absent text and a tree that cannot take a word come back as
+// their named counts. A word refused (below a chain as deep as the descent records) stops the
+// scan there: the words before it are in the tree with their comparisons, it and the rest are not.
+TEST(Scanner, FalhasVoltamComoContagem)
 {
-    Resultado r = executa([] {
-        NoArvore *raiz = nullptr;
+    const struct {
+        const char *nome;
+        const char *texto;
+        int esperado;                          // what processaTexto returns
+        std::map<std::string, int64_t> depois; // the words besides the chain's
+        int comparacoes;
+    } casos[] = {
+        {"absent text", nullptr, TEXTO_AUSENTE, {}, 0},
+        {"word below the chain refused", "c c a d", PALAVRAS_SEM_MEMORIA, {{"c", 1}}, 2 + 4},
+        {"words beside the chain only", "c d c", 3, {{"c", 1}, {"d", 0}}, 2 + 4 + 2},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        NoArvore *raiz = criaNo("b", 1, nullptr);
+        NoArvore *fundo = raiz; // a chain one node deeper than a descent records, on the left
+        for (int i = 0; i < NOS_MAXIMOS_NO_CAMINHO; ++i)
+            fundo = fundo->esq = criaNo("b", 1, fundo);
         Cronometro cronometro = {};
         int comparacoes = 0;
-        processaTexto(nullptr, &raiz, &cronometro, &comparacoes);
-        return 0;
-    });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.saida, "\nErro.: Texto a ser processado eh nulo\n");
+        EXPECT_EQ(processaTexto(caso.texto, &raiz, &cronometro, &comparacoes), caso.esperado);
+        std::map<std::string, int64_t> palavras = conteudo(raiz);
+        palavras.erase("b");
+        EXPECT_EQ(palavras, caso.depois);
+        EXPECT_EQ(comparacoes, caso.comparacoes);
+        EXPECT_EQ(fundo->esq, nullptr);
+        desalocaAVL(raiz);
+    }
 }
 
-// In a large tree the words go in batches, warmed or not as the trials decide: the tree, its
-// counts and the comparisons must be those of inserting the same words one by one, whatever the
-// size of the last batch, however the text ends, and wherever it ends in the first trial, whose
-// batches go in each of the three ways in turn: in a warmed batch, in one that is not, in a batch
-// cut short, or right as the trial decides.
-TEST(Scanner, ArvoreGrandeComoPalavraAPalavra)
+// The words go in batches, through the cache of found words while it pays and the walk of the
+// paths in a large tree: the tree, its counts and the comparisons must be those of inserting the
+// same words one by one, whatever the size of the last batch, however the text ends, on either
+// side of the cache's first look at its share and in a tree the walk is taken for.
+TEST(Scanner, TextosComoPalavraAPalavra)
 {
     confereTextosGrandes(
         {
-            {"the trial's first word", PALAVRAS_ENTRE_ENSAIOS + 1, ""},
-            {"one short of the trial's first batch", PALAVRAS_ENTRE_ENSAIOS + PALAVRAS_POR_LOTE - 1,
-             ""},
-            {"the trial's first batch whole", PALAVRAS_ENTRE_ENSAIOS + PALAVRAS_POR_LOTE, ""},
-            {"one into the trial's second batch", PALAVRAS_ENTRE_ENSAIOS + PALAVRAS_POR_LOTE + 1,
-             ""},
-            {"the trial's last batch whole",
-             PALAVRAS_ENTRE_ENSAIOS + LOTES_DO_ENSAIO * PALAVRAS_POR_LOTE, ""},
+            {"one batch short of a word", PALAVRAS_POR_LOTE - 1, ""},
+            {"one batch", PALAVRAS_POR_LOTE, ""},
+            {"one word into a second batch", PALAVRAS_POR_LOTE + 1, ""},
             {"full batches", 40000, ""},
             {"one more word", 40001, ""},
             {"one short of a batch", 40015, ""},
             {"last word at the end", 40007, "Fim"},
             {"zero byte ends it", 40003, std::string("fim\0mais palavras", 17)},
+            {"the cache's first window and a word", JANELA_ACHADOS + 1, ""},
+            {"a tree the walk is taken for", static_cast<int>(2 * NOS_DA_ARVORE_AQUECIDA), ""},
         },
         7);
 }

@@ -66,10 +66,19 @@ void Erro(Console *console, const char *texto)
     escreveFormato(saida, "%c[0m", ESC);
 }
 
+// Whether the entry about to be counted on a page of linhasUsadas of linhasPorVez lines is the
+// first of a new one: trataImpressao pauses before it. The one page rule, which the listing's
+// output also follows to be written out before the pause.
+static bool pausaAntes(int linhasUsadas, int linhasPorVez)
+{
+    return linhasUsadas + LINHAS_POR_VERBETE >= linhasPorVez;
+}
+
 void trataImpressao(Console *console, int *linhasUsadas, int linhasPorVez)
 {
+    bool novaPagina = pausaAntes(*linhasUsadas, linhasPorVez);
     *linhasUsadas += LINHAS_POR_VERBETE;
-    if (*linhasUsadas < linhasPorVez)
+    if (!novaPagina)
         return;
     Msg(console, "Tecle <ENTER> para continuar");
     // The pause drops the rest of the reply's line, its line feed above all, so it waits for a
@@ -224,7 +233,7 @@ constexpr bool LISTAGEM_MONTADA = true;
 // comes after every entry before it.
 [[gnu::noinline]] static void contaEntrada(Listagem *listagem)
 {
-    if (listagem->linhasUsadas + LINHAS_POR_VERBETE >= listagem->linhasPorVez)
+    if (pausaAntes(listagem->linhasUsadas, listagem->linhasPorVez))
         descarrega(listagem);
     trataImpressao(listagem->console, &listagem->linhasUsadas, listagem->linhasPorVez);
 }

@@ -28,7 +28,7 @@ constexpr int PALAVRAS_POR_LOTE = LOTES_LIGADOS ? LOTE_MAXIMO : 1;
 static_assert(PALAVRAS_POR_LOTE <= LOTE_MAXIMO, "the tree takes a whole batch at once");
 
 // A row holds a word of TAMANHO_MAXIMO_PALAVRA letters and zero bytes behind it, with room for
-// the scanner to write whole 16-byte pieces.
+// the scanner to write whole 16-byte vectors.
 static_assert(LARGURA_FILEIRA > TAMANHO_MAXIMO_PALAVRA, "a row holds a word and its zero byte");
 
 // The batch of one text.

@@ -14,9 +14,11 @@
  * half a cache line, so a look-up reads one line of the table and, on a hit, the word's node,
  * which the count raised needs anyway. A word found by a descent takes the bucket's second entry
  * and a word found in the second entry moves to the first: a word that keeps coming stays, and
- * the words seen once more take turns in the second.
+ * the words seen once more take turns in the second. 16384 buckets, 512 KiB, half the
+ * processor's second-level cache: half as many found a seventh fewer words on texts of 10^5
+ * distinct words, twice as many cost more in the cache's misses than they saved in descents.
  */
-constexpr int BITS_BALDES = 13;
+constexpr int BITS_BALDES = 14;
 constexpr size_t BALDES = size_t{1} << BITS_BALDES;
 constexpr int VIAS = 2; // entries a bucket
 

@@ -241,14 +241,16 @@ constexpr bool LISTAGEM_MONTADA = true;
 // The in-order walk of imprimeAVL over the subtree under no: the prefix one marker longer for
 // each level down, and on every return, from a node or an empty subtree, one marker shorter. The
 // memory is asked for the nodes ahead of the walk: the right child on the way in, its children
-// on the way to it, each long before the walk needs it.
-static void listaSubarvore(const NoArvore *no, Listagem *listagem)
+// on the way to it; and adiante, the right child the walk goes down to once this subtree is done
+// (asked for on the way into its parent, NULL where there is none), has its children asked for
+// once no is listed, the time of no's right subtree before they are needed.
+static void listaSubarvore(const NoArvore *no, Listagem *listagem, const NoArvore *adiante)
 {
     if (no != NULL) {
         const NoArvore *dir = no->dir; // wanted after the left subtree: on its way meanwhile
         __builtin_prefetch(dir);
         marcaNivel(listagem->prefixo, &listagem->nivel);
-        listaSubarvore(no->esq, listagem);
+        listaSubarvore(no->esq, listagem, dir != NULL ? dir : adiante);
         contaEntrada(listagem);
         imprimeEntrada(listagem, no->verbete);
         marcaNivel(listagem->prefixo, &listagem->nivel);
@@ -256,7 +258,11 @@ static void listaSubarvore(const NoArvore *no, Listagem *listagem)
             __builtin_prefetch(dir->esq);
             __builtin_prefetch(dir->dir);
         }
-        listaSubarvore(dir, listagem);
+        if (adiante != NULL) {
+            __builtin_prefetch(adiante->esq);
+            __builtin_prefetch(adiante->dir);
+        }
+        listaSubarvore(dir, listagem, adiante);
     }
     listagem->nivel -= 1;
     if (listagem->nivel >= 0)
@@ -273,7 +279,7 @@ void imprimeAVL(Console *console, const NoArvore *no, char *prefixo, int *nivel,
     listagem.linhasUsadas = *linhasUsadas;
     listagem.linhasPorVez = linhasPorVez;
     listagem.fim = listagem.saida;
-    listaSubarvore(no, &listagem);
+    listaSubarvore(no, &listagem, NULL);
     descarrega(&listagem);
     *nivel = listagem.nivel;
     *linhasUsadas = listagem.linhasUsadas;

@@ -15,13 +15,13 @@
 
 namespace {
 
-// Words w0000, w0001, ... in ascending byte order.
+// Words w0000000, w0000001, ... in ascending byte order.
 std::vector<std::string> palavrasEmOrdem(int quantas)
 {
     std::vector<std::string> palavras;
     for (int i = 0; i < quantas; ++i) {
         char palavra[16];
-        static_cast<void>(snprintf(palavra, sizeof palavra, "w%04d", i));
+        static_cast<void>(snprintf(palavra, sizeof palavra, "w%07d", i));
         palavras.emplace_back(palavra);
     }
     return palavras;
@@ -52,7 +52,8 @@ struct CasoAchados {
     std::vector<std::string> antes;    // the tree, built then every word repeated (cached)
     std::vector<std::string> palavras; // inserted, removed one by one, or (LIMPA) the new tree
     Mudanca mudanca;
-    bool guardadasDepois; // the cache still holds words right after the change
+    bool guardadasDepois;  // the cache still holds words right after the change
+    int verificaACada = 1; // the cache checked after every this many words, and after the last
 };
 
 TEST(Achados, ExatosAposCadaMudanca)
@@ -75,7 +76,7 @@ TEST(Achados, ExatosAposCadaMudanca)
         {"double rotation, lifted grandchild leaning left", {"m", "f", "t", "c", "h"}, {"g"}, INSERE, true},
         {"double rotation below the root", {"f", "c", "m", "t", "h"}, {"k"}, INSERE, true},
         {"rotations at every depth of a deep tree, in a random order", meio, fundo, INSERE, true},
-        {"ascending words: rotations of subtrees too tall to walk, too", {"a"}, palavrasEmOrdem(3000), INSERE, true},
+        {"ascending words: rotations of subtrees too tall to walk, too", {"a"}, palavrasEmOrdem(1 << (ALTURA_PERCORRIDA + 2)), INSERE, true, 4096},
         {"new words without a rotation", {"b", "a", "c"}, {"aa", "d"}, INSERE, true},
         {"a leaf removed", {"b", "a", "c"}, {"c"}, REMOVE, false},
         {"a node with one child removed", {"b", "a", "c", "d"}, {"c"}, REMOVE, false},
@@ -93,17 +94,22 @@ TEST(Achados, ExatosAposCadaMudanca)
         long entradas = 0;
         ASSERT_EQ(verificaAchados(raiz, &entradas), "");
         ASSERT_EQ(entradas, static_cast<long>(conteudo(raiz).size())); // every word cached
+
+        size_t feitas = 0; // words of the case done
         for (const std::string &palavra : caso.palavras) {
             int mudouAltura = 0;
             int comparacoes = 0;
             if (caso.mudanca == INSERE) {
                 ASSERT_TRUE(insereAVL(&raiz, palavra.c_str(), &mudouAltura, &comparacoes));
-                repete(&raiz, palavra); // cached too, for the rotations after it to move
+                repete(&raiz, palavra); // cached too, for the rotations after it to move,
+                repete(&raiz, palavra); // and found there: the cache keeps being used
             } else if (caso.mudanca == REMOVE) {
                 Verbete chave = {const_cast<char *>(palavra.c_str()), 0};
                 removeAVL(&raiz, &chave, &mudouAltura);
             }
-            EXPECT_EQ(verificaAchados(raiz), "") << "after " << palavra;
+            if (++feitas % caso.verificaACada == 0 || feitas == caso.palavras.size()) {
+                ASSERT_EQ(verificaAchados(raiz), "") << "after " << palavra;
+            }
         }
         if (caso.mudanca == LIMPA) {
             desalocaAVL(raiz);

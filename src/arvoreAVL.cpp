@@ -259,6 +259,56 @@ enum Insercao {
 };
 
 /*
+ * The insertion of a new word, steps 3 and 4 of insereChave (below): the word of chave, which the
+ * tree at *raiz does not hold, hung at the end of the path of passos nodes nos whose ways are the
+ * bits of esquerdas, the path that a descent from the root takes to the empty slot where the
+ * word belongs, and the tree rebalanced on the way back up.
+ */
+static Insercao poeFolha(NoArvore **raiz, const Chave *chave, Achados *achados,
+                         NoArvore *const nos[], uint64_t esquerdas, int passos, int *mudouAltura,
+                         int *comparacoes)
+{
+    using descida::custoDoCaminho, descida::custoDoInicio, descida::foiAEsquerda,
+        descida::vagaNoCaminho;
+
+    // 3. The empty slot receives the new node, at no comparison; the subtree there grew. Without
+    //    storage for it nothing has changed yet, the count included.
+    NoArvore *novo = criaNo(chave->texto, chave->tamanho, passos > 0 ? nos[passos - 1] : NULL);
+    if (novo == NULL) {
+        *mudouAltura = 0;
+        return SEM_MEMORIA;
+    }
+    *comparacoes += custoDoCaminho(passos, esquerdas);
+    *vagaNoCaminho(raiz, nos, esquerdas, passos, passos) = novo;
+    *mudouAltura = 1;
+
+    // 4. Back up the path, each node applying its growth rule while the growth goes on; the
+    //    first rotation ends it. The rotated subtree, as tall as the path from its old top down
+    //    to the new leaf's parent, is the only part of the tree whose paths changed, and not all
+    //    of it (paradaNoGiro): the cache's costs of its words follow (the path above it, of the
+    //    first i nodes, stayed). A rotation at nos[i] lifts nos[i + 1] (single) or the node
+    //    below it (double); it is never at the new leaf's parent, which cannot lean to the side
+    //    of its empty slot.
+    for (int i = passos - 1; i >= 0 && *mudouAltura; --i) {
+        NoArvore **vaga = vagaNoCaminho(raiz, nos, esquerdas, passos, i);
+        bool esquerda = foiAEsquerda(esquerdas, passos, i); // the side that grew
+        if (esquerda)
+            cresceuEsquerda(vaga, mudouAltura);
+        else
+            cresceuDireita(vaga, mudouAltura);
+        if (*vaga != nos[i]) {
+            if (achados != NULL)
+                achadosAposRotacao(
+                    achados, *vaga,
+                    paradaNoGiro(*vaga, esquerda, i + 1 < passos && *vaga == nos[i + 1]),
+                    custoDoInicio(passos, esquerdas, i), passos - i);
+            return GIROU;
+        }
+    }
+    return SEM_GIRO;
+}
+
+/*
  * The descent of one word, whose key is chave, into the tree at *raiz: the word counted at its
  * node, or added as a new leaf with the tree rebalanced on the way up. *mudouAltura and
  * *comparacoes as for insereAVL. achados, the tree's cache or NULL, learns the word where the
@@ -268,8 +318,7 @@ enum Insercao {
 static Insercao insereChave(NoArvore **raiz, const Chave *chave, Achados *achados, int *mudouAltura,
                             int *comparacoes)
 {
-    using descida::custoDoCaminho, descida::custoDoInicio, descida::desce, descida::escolhe,
-        descida::foiAEsquerda, descida::vagaNoCaminho;
+    using descida::custoDoCaminho, descida::desce, descida::escolhe;
     NoArvore *nos[NOS_MAXIMOS_NO_CAMINHO]; // the nodes passed, from the top
     uint64_t esquerdas = 0; // the ways at them: bit k is 1 where the word went left k nodes up
     int passos = 0;         // nodes passed
@@ -311,42 +360,32 @@ static Insercao insereChave(NoArvore **raiz, const Chave *chave, Achados *achado
         nos[passos++] = p;
         p = filho;
     }
+    return poeFolha(raiz, chave, achados, nos, esquerdas, passos, mudouAltura, comparacoes);
+}
 
-    // 3. The empty slot receives the new node, at no comparison; the subtree there grew. Without
-    //    storage for it nothing has changed yet, the count included.
-    NoArvore *novo = criaNo(chave->texto, chave->tamanho, passos > 0 ? nos[passos - 1] : NULL);
-    if (novo == NULL) {
-        *mudouAltura = 0;
-        return SEM_MEMORIA;
+/*
+ * Whether the path that the warming walk kept in fim is still the one a descent from the root
+ * raiz takes, for a tree that has only gained leaves and rotated since the walk: the top is
+ * still raiz, every node of the path still leads on the side taken to the next one, and the last
+ * leads to the word's node (found) or to an empty slot (not found). A node's word never changes,
+ * so a descent's comparisons there go the same way; and a link unchanged is all the rest of a
+ * path that may have changed (an earlier word of the batch hung in that slot, a rotation on
+ * the way). A path of more nodes than an insertion may pass is never taken as it stands.
+ */
+static bool caminhoAinda(const NoArvore *raiz, const FimDoCaminho *fim)
+{
+    using descida::foiAEsquerda;
+    if (fim->passos >= NOS_MAXIMOS_NO_CAMINHO)
+        return false;
+    const NoArvore *fimDoCaminho = fim->achada ? fim->no : NULL; // what the last link leads to
+    const NoArvore *acima = raiz; // what leads to the next node: the root, then each link
+    bool igual = true;            // every link so far as kept; all are read, none waits
+    for (int k = 0; k < fim->passos; ++k) {
+        igual &= acima == fim->nos[k];
+        const NoArvore *no = fim->nos[k];
+        acima = foiAEsquerda(fim->esquerdas, fim->passos, k) ? no->esq : no->dir;
     }
-    *comparacoes += custoDoCaminho(passos, esquerdas);
-    *vagaNoCaminho(raiz, nos, esquerdas, passos, passos) = novo;
-    *mudouAltura = 1;
-
-    // 4. Back up the path, each node applying its growth rule while the growth goes on; the
-    //    first rotation ends it. The rotated subtree, as tall as the path from its old top down
-    //    to the new leaf's parent, is the only part of the tree whose paths changed, and not all
-    //    of it (paradaNoGiro): the cache's costs of its words follow (the path above it, of the
-    //    first i nodes, stayed). A rotation at nos[i] lifts nos[i + 1] (single) or the node
-    //    below it (double); it is never at the new leaf's parent, which cannot lean to the side
-    //    of its empty slot.
-    for (int i = passos - 1; i >= 0 && *mudouAltura; --i) {
-        NoArvore **vaga = vagaNoCaminho(raiz, nos, esquerdas, passos, i);
-        bool esquerda = foiAEsquerda(esquerdas, passos, i); // the side that grew
-        if (esquerda)
-            cresceuEsquerda(vaga, mudouAltura);
-        else
-            cresceuDireita(vaga, mudouAltura);
-        if (*vaga != nos[i]) {
-            if (achados != NULL)
-                achadosAposRotacao(
-                    achados, *vaga,
-                    paradaNoGiro(*vaga, esquerda, i + 1 < passos && *vaga == nos[i + 1]),
-                    custoDoInicio(passos, esquerdas, i), passos - i);
-            return GIROU;
-        }
-    }
-    return SEM_GIRO;
+    return igual && acima == fimDoCaminho;
 }
 
 // The tree's cache for the insertion of palavras words into the tree at *raiz, or NULL.
@@ -373,10 +412,11 @@ bool insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
  * A batch in two passes. First every word is looked up in the cache, in order: the words it
  * holds are noted with their nodes and costs. In a tree too large for the caches, the paths of
  * the other words are then walked in step, so that their waits for memory overlap
- * (caminhosEmPasso.h). Then the words go in, in order: a word noted, or found by the walk, is
- * counted at its node for its path's cost as long as no rotation has moved a path since (a new
- * word without a rotation changes no other path), else looked up again; every other word takes
- * its descent.
+ * (caminhosEmPasso.h). Then the words go in, in order: a word the cache told is counted at its
+ * node for its path's cost as long as no rotation has moved a path since (a new word without a
+ * rotation changes no other path), else looked up again; a word whose walked path is still the
+ * descent's (caminhoAinda: links read side by side, not one after the other) is counted at its
+ * end, or hung there; every other word takes its descent.
  */
 bool insereFileiras(NoArvore **raiz, const char fileiras[][LARGURA_FILEIRA], const int letras[],
                     int quantas, int *comparacoes)
@@ -398,29 +438,37 @@ bool insereFileiras(NoArvore **raiz, const char fileiras[][LARGURA_FILEIRA], con
             quais[quantasFaltam++] = i;
         }
     }
-    if (quantasFaltam >= 2 && *raiz != NULL && nosDaArvore(*raiz) >= NOS_DA_ARVORE_AQUECIDA) {
-        FimDoCaminho fins[LOTE_MAXIMO]; // where the walk of each word the cache missed ended
+    FimDoCaminho fins[LOTE_MAXIMO]; // where the walk of each word the cache missed ended
+    bool andou =
+        quantasFaltam >= 2 && *raiz != NULL && nosDaArvore(*raiz) >= NOS_DA_ARVORE_AQUECIDA;
+    if (andou)
         aqueceCaminhos(*raiz, faltam, quantasFaltam, fins);
-        for (int k = 0; k < quantasFaltam; ++k) {
-            if (fins[k].achada) {
-                achadas[quais[k]] = fins[k].no;
-                custos[quais[k]] =
-                    custoDoCaminho(fins[k].passos, fins[k].esquerdas) + CUSTO_DO_ACHADO;
+    bool girou = false; // a rotation has moved paths since the look-ups
+    for (int i = 0, k = 0; i < quantas; ++i) {
+        if (achadas[i] != NULL) { // told by the cache, which follows every rotation
+            if (girou)
+                achadas[i] = achadoDe(achados, &chaves[i], &custos[i]);
+            if (achadas[i] != NULL) {
+                contaAchada(achadas[i], custos[i], comparacoes);
+                continue;
             }
         }
-    }
-    bool girou = false; // a rotation has moved paths since the look-ups
-    for (int i = 0; i < quantas; ++i) {
-        if (achadas[i] != NULL && girou)
-            achadas[i] = achados != NULL ? achadoDe(achados, &chaves[i], &custos[i]) : NULL;
-        if (achadas[i] != NULL) {
-            contaAchada(achadas[i], custos[i], comparacoes);
-            if (achados != NULL)
-                guardaAchado(achados, &chaves[i], achadas[i], custos[i]);
-            continue;
-        }
+        const FimDoCaminho *fim = andou && k < quantasFaltam && quais[k] == i ? &fins[k++] : NULL;
         int mudouAltura = 0; // the insertion's height report, which nothing reads
-        Insercao feita = insereChave(raiz, &chaves[i], achados, &mudouAltura, comparacoes);
+        Insercao feita;
+        if (fim != NULL && caminhoAinda(*raiz, fim)) { // the walk's path, still the descent's
+            if (fim->achada) {
+                int custo = custoDoCaminho(fim->passos, fim->esquerdas) + CUSTO_DO_ACHADO;
+                contaAchada(fim->no, custo, comparacoes);
+                if (achados != NULL)
+                    guardaAchado(achados, &chaves[i], fim->no, custo);
+                continue;
+            }
+            feita = poeFolha(raiz, &chaves[i], achados, fim->nos, fim->esquerdas, fim->passos,
+                             &mudouAltura, comparacoes);
+        } else {
+            feita = insereChave(raiz, &chaves[i], achados, &mudouAltura, comparacoes);
+        }
         if (feita == SEM_MEMORIA)
             return false;
         girou |= feita == GIROU;

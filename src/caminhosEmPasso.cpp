@@ -19,7 +19,10 @@ void aqueceCaminhos(NoArvore *raiz, const Chave chaves[], int quantas, FimDoCami
     uint8_t andando[LOTE_MAXIMO];  // 1 while the walk of the word is under way
     for (int i = 0; i < quantas; ++i) {
         inicios[i] = inicioDaChave(&chaves[i]);
-        fins[i] = {raiz, 0, 0, false};
+        fins[i].no = raiz; // the path's nodes are written as they are passed
+        fins[i].esquerdas = 0;
+        fins[i].passos = 0;
+        fins[i].achada = false;
         andando[i] = 1;
     }
     for (bool algum = true; algum;) {
@@ -44,6 +47,9 @@ void aqueceCaminhos(NoArvore *raiz, const Chave chaves[], int quantas, FimDoCami
             unsigned passa = ativa & static_cast<unsigned>(ordem != 0); // p passed, not found
             uint64_t comVia = fim->esquerdas << 1 | static_cast<uint64_t>(ordem < 0);
             fim->esquerdas = passa != 0 ? comVia : fim->esquerdas;
+            // The node passed goes on the path, where an ended walk writes past its end.
+            fim->nos[fim->passos < NOS_MAXIMOS_NO_CAMINHO ? fim->passos : NOS_MAXIMOS_NO_CAMINHO] =
+                p;
             fim->passos += static_cast<int>(passa);
             fim->achada |= (ativa & static_cast<unsigned>(ordem == 0)) != 0;
             bool acabou = (ordem == 0) | (filho == NULL);

@@ -18,11 +18,14 @@ constexpr long NOS_DA_ARVORE_AQUECIDA = 1L << 17;
 // the ways taken down to it as a descent keeps them (descida.h): bit k of esquerdas is 1 where the
 // word went left k nodes above the last one passed, over passos nodes passed (the word's own node
 // not among them). So a word found costs custoDoCaminho(passos, esquerdas) + CUSTO_DO_ACHADO.
+// The nodes passed are nos[0] (the top) to nos[passos - 1], where passos <= NOS_MAXIMOS_NO_CAMINHO;
+// a longer path, which no insertion takes, keeps its first nodes only.
 struct FimDoCaminho {
     NoArvore *no;
     uint64_t esquerdas;
     int passos;
-    bool achada; // no holds the word
+    bool achada;                               // no holds the word
+    NoArvore *nos[NOS_MAXIMOS_NO_CAMINHO + 1]; // the path; the last place takes what is past it
 };
 
 // Walks the paths of the quantas words whose keys are chaves (1 <= quantas <= LOTE_MAXIMO) from

@@ -61,6 +61,15 @@ TEST(Lotes, LoteComoPalavraAPalavra)
     for (long i = 0; i < LOTE_MAXIMO; ++i)
         loteGrande.push_back(std::to_string(i * 4099 % NOS_DA_ARVORE_AQUECIDA).insert(0, 1, 'g') +
                              (i % 3 == 0 ? "n" : ""));
+    // New words side by side in the large tree, each rotating on the paths of the ones after
+    // it, one of them twice, found words among and beside them, and new words twice in a row,
+    // the second walked to the slot the first then takes: the walk's paths that still hold and
+    // those that no longer do.
+    const std::vector<std::string> loteVizinho = {
+        "g1000n",  "g1000nn",   "g1000",   "g1000nnn", "g1000n",  "g1000m",  "g10000", "g1000nnnn",
+        "g1000o",  "g1000nnnm", "g10001",  "g1000",    "g1001n",  "g1001",   "g1000l", "g1000nm",
+        "g20000n", "g20000n",   "g3000n",  "g3000n",   "g444n",   "g444n",   "g5n",    "g5n",
+        "g66666n", "g66666n",   "g77777n", "g77777n",  "g88888n", "g88888n", "g9n",    "g9n"};
     const CasoLote casos[] = {
         {"all found", base, {"m", "f", "t", "c", "h", "p", "x", "a", "b", "casa", "m", "m"}},
         {"all new", base, {"d", "e", "g", "i", "j", "k", "l", "n", "o", "q", "r", "s", "u", "v"}},
@@ -83,6 +92,7 @@ TEST(Lotes, LoteComoPalavraAPalavra)
         {"one word", base, {"f"}},
         {"into an empty tree", {}, {"b", "a", "c", "b", "a", "d"}},
         {"a tree large enough for the walk", grande, loteGrande},
+        {"new neighbours in a tree large enough for the walk", grande, loteVizinho},
     };
     for (const CasoLote &caso : casos) {
         SCOPED_TRACE(caso.nome);

@@ -23,8 +23,8 @@ contavoc runs a scripted session: load the text (ten texts for a session row), l
 index with a page size that never pauses, leave. Three builds of the same program without one
 device each run the same session: "batching off" (CONTAVOC_SEM_LOTES: every word handed to the
 tree on its own, between marks of its own), "cache off" (CONTAVOC_SEM_ACHADOS: no cache of found
-words) and "listing off" (CONTAVOC_SEM_LISTAGEM_MONTADA: each listed entry printed through
-printf). The
+words), "listing off" (CONTAVOC_SEM_LISTAGEM_MONTADA: each listed entry printed through printf)
+and "step walk off" (CONTAVOC_SEM_PERCURSO_EM_PASSO: every tree listed by the recursion). The
 std::map, hash-map and open-addressing ("flat map") counters (bench/contaMapa.cpp,
 bench/contaHash.cpp, bench/contaPlano.cpp: one fread a file, an inline letter test, printf) take
 the same files; the pipeline reads them one after the other. The peak memory of the pipeline is
@@ -58,9 +58,10 @@ PIPELINE = ("for f in {f}; do cat \"$f\"; echo; done | tr -cs A-Za-z '\\n' | tr 
 VOCABULARIO_SESSAO = 100000  # the vocabulary of the session of ten Zipf texts
 RAPIDO_TEXTO, RAPIDO_BYTES, RAPIDO_RODADAS = "zipf-1e4", 262144, 2  # --quick's text and rounds
 # contavoc and its builds without a device, which share its session and its output.
-PROGRAMAS = ("contavoc", "batching off", "cache off", "listing off")
+PROGRAMAS = ("contavoc", "batching off", "cache off", "listing off", "step walk off")
 # contavoc's devices, each against the build without it: the columns "contavoc/off" and so on.
-DISPOSITIVOS = (("batching off", "off"), ("cache off", "no cache"), ("listing off", "no listing"))
+DISPOSITIVOS = (("batching off", "off"), ("cache off", "no cache"), ("listing off", "no listing"),
+                ("step walk off", "no step walk"))
 PARES = ("std::map", "hash map", "flat map", "pipeline")
 
 # The family: name -> (label, how its files are made). ("zipf", V, seeds) are Zipf texts over a
@@ -178,6 +179,7 @@ def contendores(pasta, nome, textos):
         ("batching off", [os.path.join(pasta, "bench", "contavoc_sem_lotes")], sessao),
         ("cache off", [os.path.join(pasta, "bench", "contavoc_sem_achados")], sessao),
         ("listing off", [os.path.join(pasta, "bench", "contavoc_sem_listagem_montada")], sessao),
+        ("step walk off", [os.path.join(pasta, "bench", "contavoc_sem_percurso_em_passo")], sessao),
         ("std::map", [os.path.join(pasta, "bench", "contaMapa")] + textos, None),
         ("hash map", [os.path.join(pasta, "bench", "contaHash")] + textos, None),
         ("flat map", [os.path.join(pasta, "bench", "contaPlano")] + textos, None),

@@ -1,6 +1,7 @@
 #include "grafico.h"
 
 #include "palavra.h"
+#include "percursoEmPasso.h"
 
 #include <cinttypes>
 #include <cstring>
@@ -269,6 +270,29 @@ static void listaSubarvore(const NoArvore *no, Listagem *listagem, const NoArvor
         listagem->prefixo[listagem->nivel] = '\0';
 }
 
+// The benchmarks' build without the walk in step (CONTAVOC_SEM_PERCURSO_EM_PASSO) lists every
+// tree by the recursion, as a measure of what the walk buys.
+#ifdef CONTAVOC_SEM_PERCURSO_EM_PASSO
+constexpr bool PERCURSO_EM_PASSO = false;
+#else
+constexpr bool PERCURSO_EM_PASSO = true;
+#endif
+
+// Where the walk in step lists the tree: the entry of no, at depth nivel below the listing's top,
+// as the recursion lists it, with the prefix it has there. contexto is the Listagem, whose nivel
+// the walk left at the top's.
+static void entregaEntrada(void *contexto, const NoArvore *no, int nivel)
+{
+    Listagem *listagem = static_cast<Listagem *>(contexto);
+    int topo = listagem->nivel; // the markers at the listing's top
+    listagem->nivel = topo + nivel;
+    memset(listagem->prefixo + topo, MARCA_NIVEL, static_cast<size_t>(nivel));
+    listagem->prefixo[listagem->nivel] = '\0';
+    contaEntrada(listagem);
+    imprimeEntrada(listagem, no->verbete);
+    listagem->nivel = topo;
+}
+
 void imprimeAVL(Console *console, const NoArvore *no, char *prefixo, int *nivel, int *linhasUsadas,
                 int linhasPorVez)
 {
@@ -279,7 +303,15 @@ void imprimeAVL(Console *console, const NoArvore *no, char *prefixo, int *nivel,
     listagem.linhasUsadas = *linhasUsadas;
     listagem.linhasPorVez = linhasPorVez;
     listagem.fim = listagem.saida;
-    listaSubarvore(no, &listagem, NULL);
+    if (PERCURSO_EM_PASSO && no != NULL && valePercorrerEmPasso(no) &&
+        percorreEmPasso(no, entregaEntrada, &listagem)) {
+        // Where the recursion leaves the prefix: one marker shorter than at the top.
+        listagem.nivel -= 1;
+        if (listagem.nivel >= 0)
+            listagem.prefixo[listagem.nivel] = '\0';
+    } else {
+        listaSubarvore(no, &listagem, NULL);
+    }
     descarrega(&listagem);
     *nivel = listagem.nivel;
     *linhasUsadas = listagem.linhasUsadas;

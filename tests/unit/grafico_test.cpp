@@ -1,6 +1,7 @@
 // The screen module: banners, the menu, and the paged listing with its level markers.
 #include "apoio.h"
 #include "grafico.h"
+#include "percursoEmPasso.h"
 #include "processaTexto.h"
 #include "sondas.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,42 @@ TEST(Listagem, ContagemLargaPorExtenso)
         EXPECT_EQ(lista(raiz, 1000), esperado);
         desalocaAVL(raiz);
     }
+}
+
+// The entries of the tree under no at depth nivel, as entradasDe writes them, by the test's own
+// in-order recursion.
+void entradasDaArvore(const NoArvore *no, int nivel, std::string *entradas)
+{
+    if (no == nullptr)
+        return;
+    entradasDaArvore(no->esq, nivel + 1, entradas);
+    if (!entradas->empty())
+        *entradas += ' ';
+    *entradas += std::string(no->verbete->termo) + std::to_string(no->verbete->repeticoes) + ":" +
+                 std::to_string(nivel);
+    entradasDaArvore(no->dir, nivel + 1, entradas);
+}
+
+// A tree tall enough to be walked in step, beyond the processor's caches, is listed as the
+// recursion lists it: every entry in order behind its prefix, and the prefix's length left one
+// lower, as for any tree.
+TEST(Listagem, ArvoreAltaComoAsOutras)
+{
+    std::mt19937 gerador(5); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same tree every run
+    std::uniform_int_distribution<int> letra(0, 25);
+    std::vector<std::string> palavras;
+    for (int i = 0; i < 300000; ++i) {
+        std::string palavra;
+        for (int n = 1 + i % 9; n > 0; --n)
+            palavra += static_cast<char>('a' + letra(gerador));
+        palavras.push_back(palavra);
+    }
+    NoArvore *raiz = arvoreDe(palavras);
+    ASSERT_TRUE(valePercorrerEmPasso(raiz));
+    std::string esperadas;
+    entradasDaArvore(raiz, 0, &esperadas);
+    EXPECT_TRUE(entradasDe(lista(raiz, INT_MAX)) == esperadas); // too long to print
+    desalocaAVL(raiz);
 }
 
 // The listing of n words reduced to E for an entry and P for a pause.

@@ -107,7 +107,7 @@ void BM_ScannerPalavrasLongas(benchmark::State &state)
 }
 BENCHMARK(BM_ScannerPalavrasLongas);
 
-// Prose-like: short words of a small vocabulary, in batches of 32 between two clock marks.
+// Prose-like: short words of a small vocabulary, in batches of LOTE_MAXIMO between two clock marks.
 void BM_ScannerPalavrasCurtas(benchmark::State &state)
 {
     escaneia(state, repete("And God said, Let there be light: and there was light.\n", MEGA));

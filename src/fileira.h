@@ -4,7 +4,7 @@
 #define FILEIRA_H
 
 // Most words of one batch (insereFileiras, arvoreAVL.h).
-constexpr int LOTE_MAXIMO = 32;
+constexpr int LOTE_MAXIMO = 64;
 
 // Bytes of a row: a word of fewer than LARGURA_FILEIRA letters, then zero bytes up to the row's
 // end, at least one of them.

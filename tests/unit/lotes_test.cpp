@@ -70,6 +70,15 @@ TEST(Lotes, LoteComoPalavraAPalavra)
         "g1000o",  "g1000nnnm", "g10001",  "g1000",    "g1001n",  "g1001",   "g1000l", "g1000nm",
         "g20000n", "g20000n",   "g3000n",  "g3000n",   "g444n",   "g444n",   "g5n",    "g5n",
         "g66666n", "g66666n",   "g77777n", "g77777n",  "g88888n", "g88888n", "g9n",    "g9n"};
+    std::vector<std::string> cheio; // found and new words, some twice, as many as a batch takes
+    for (int i = 0; cheio.size() < static_cast<size_t>(PALAVRAS_POR_LOTE); ++i) {
+        const char *palavras[] = {"m", "f", "d",    "t",  "c",         "h", "q",
+                                  "p", "x", "casa", "y",  "casamento", "w", "n",
+                                  "o", "g", "z",    "zz", "zzz",       "b", "a"};
+        cheio.emplace_back(palavras[i % 21]);
+        if (i % 5 == 0)
+            cheio.back() += "k";
+    }
     const CasoLote casos[] = {
         {"all found", base, {"m", "f", "t", "c", "h", "p", "x", "a", "b", "casa", "m", "m"}},
         {"all new", base, {"d", "e", "g", "i", "j", "k", "l", "n", "o", "q", "r", "s", "u", "v"}},
@@ -86,9 +95,7 @@ TEST(Lotes, LoteComoPalavraAPalavra)
          {"m", vinte, longa, vinte + "a", "q"},
          {longa, vinte, longa.substr(0, 24), longa.substr(0, 23), longa.substr(0, 25), vinte + "a",
           vinte + "b", longa.substr(0, 30), longa, "q"}},
-        {"a full batch", base, {"m",         "f", "d", "t", "c", "h", "q",  "p",   "x", "casa", "y",
-                                "casamento", "m", "b", "a", "w", "n", "o",  "f",   "g", "m",    "t",
-                                "c",         "h", "q", "p", "x", "z", "zz", "zzz", "b", "a"}},
+        {"a full batch", base, cheio},
         {"one word", base, {"f"}},
         {"into an empty tree", {}, {"b", "a", "c", "b", "a", "d"}},
         {"a tree large enough for the walk", grande, loteGrande},

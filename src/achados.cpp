@@ -128,7 +128,7 @@ NoArvore *achadoDe(const Achados *achados, const Chave *chave, int *custo)
     return achado->no;
 }
 
-NoArvore *procuraAchado(Achados *achados, const Chave *chave, int *custo)
+NoArvore *procuraAchado(Achados *achados, const Chave *chave, int *custo, const Achado **entrada)
 {
     if (achados->folga > 0)
         return NULL; // stood aside within the batch: empty
@@ -157,7 +157,16 @@ NoArvore *procuraAchado(Achados *achados, const Chave *chave, int *custo)
         *primeira = *achado;
         *achado = outra;
     }
+    *entrada = primeira;
     return no;
+}
+
+bool custoAinda(const Achado *entrada, const NoArvore *no, int *custo)
+{
+    if (entrada->no != no)
+        return false;
+    *custo = entrada->custo;
+    return true;
 }
 
 void guardaAchado(Achados *achados, const Chave *chave, NoArvore *no, int custo)

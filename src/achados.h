@@ -52,10 +52,18 @@ constexpr int ALTURA_PERCORRIDA = 16;
 // again). Should it stand aside within the batch, it answers no more and learns nothing.
 Achados *achadosParaInsercao(NoArvore *raiz, int palavras);
 
+// An entry of the table: a word's node and its cost.
+struct Achado;
+
 // Whether the word of chave (fewer than 24 letters; a longer one is never held) is in the table:
-// if so, returns its node and sets *custo to the comparisons a descent to it books (node and
-// word's own included). Otherwise NULL. Counts the look-up towards the window.
-NoArvore *procuraAchado(Achados *achados, const Chave *chave, int *custo);
+// if so, returns its node, sets *custo to the comparisons a descent to it books (node and word's
+// own included) and *entrada to its entry. Otherwise NULL. Counts the look-up towards the window.
+NoArvore *procuraAchado(Achados *achados, const Chave *chave, int *custo, const Achado **entrada);
+
+// Where entrada, an entry procuraAchado gave of the same table, still holds no: sets *custo to
+// its cost as the tree now stands, whatever has rotated since, and returns true. False where the
+// entry has since gone to another word (or the table was emptied).
+bool custoAinda(const Achado *entrada, const NoArvore *no, int *custo);
 
 // procuraAchado without counting the look-up.
 NoArvore *achadoDe(const Achados *achados, const Chave *chave, int *custo);

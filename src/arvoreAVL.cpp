@@ -399,7 +399,8 @@ bool insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
     Chave chave = preparaChave(palavra);
     Achados *achados = achadosDe(raiz, 1); // the cache, NULL where there is none to use
     int custo = 0;                         // of the cached word's path
-    NoArvore *achado = achados != NULL ? procuraAchado(achados, &chave, &custo) : NULL;
+    const Achado *entrada = NULL;          // the cached word's entry
+    NoArvore *achado = achados != NULL ? procuraAchado(achados, &chave, &custo, &entrada) : NULL;
     if (achado != NULL) {
         contaAchada(achado, custo, comparacoes);
         *mudouAltura = 0;
@@ -427,12 +428,14 @@ bool insereFileiras(NoArvore **raiz, const char fileiras[][LARGURA_FILEIRA], con
     Chave chaves[LOTE_MAXIMO];                   // the words' keys, read from their rows
     NoArvore *achadas[LOTE_MAXIMO];              // the node of each word found so far, or NULL
     int custos[LOTE_MAXIMO];                     // and its path's cost
+    const Achado *entradas[LOTE_MAXIMO];         // and its entry in the cache
     Chave faltam[LOTE_MAXIMO];                   // the keys of the words the cache does not hold
     int quais[LOTE_MAXIMO];                      // and their places in the batch
     int quantasFaltam = 0;
     for (int i = 0; i < quantas; ++i) {
         chaves[i] = chaveDaFileira(fileiras[i], static_cast<size_t>(letras[i]));
-        achadas[i] = achados != NULL ? procuraAchado(achados, &chaves[i], &custos[i]) : NULL;
+        achadas[i] =
+            achados != NULL ? procuraAchado(achados, &chaves[i], &custos[i], &entradas[i]) : NULL;
         if (achadas[i] == NULL) {
             faltam[quantasFaltam] = chaves[i];
             quais[quantasFaltam++] = i;
@@ -446,7 +449,8 @@ bool insereFileiras(NoArvore **raiz, const char fileiras[][LARGURA_FILEIRA], con
     bool girou = false; // a rotation has moved paths since the look-ups
     for (int i = 0, k = 0; i < quantas; ++i) {
         if (achadas[i] != NULL) { // told by the cache, which follows every rotation
-            if (girou)
+            // Its entry has followed the rotations since, unless it went to another word.
+            if (girou && !custoAinda(entradas[i], achadas[i], &custos[i]))
                 achadas[i] = achadoDe(achados, &chaves[i], &custos[i]);
             if (achadas[i] != NULL) {
                 contaAchada(achadas[i], custos[i], comparacoes);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,43 @@ TEST(Lotes, LoteComoPalavraAPalavra)
         desalocaAVL(raiz);
         desalocaAVL(esperada);
     }
+}
+
+// Batches of cached words behind a new word that may rotate: a word looked up early in the pass
+// of look-ups can see its entry go to a later word of the same bucket before its turn comes, and
+// after a rotation it must then be looked up again, not counted at that entry's cost. Many
+// batches of words at random make such pairs.
+TEST(Lotes, EntradaQueMudaDePalavra)
+{
+    std::mt19937 gerador(38); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same batches every run
+    std::vector<std::string> guardadas;
+    // Few enough that the look-ups of the tree's making leave the cache in use (AfastaSeOndeNaoPaga).
+    for (int i = 0; i < 2000; ++i)
+        guardadas.push_back(std::to_string(i * 7 % 2000).insert(0, 1, 'p'));
+    int ignoradas = 0;
+    NoArvore *raiz = arvoreDe(guardadas);
+    NoArvore *esperada = arvoreDe(guardadas);
+    insereTodas(&raiz, guardadas, &ignoradas); // every word cached
+    insereTodas(&esperada, guardadas, &ignoradas);
+    std::uniform_int_distribution<size_t> qual(0, guardadas.size() - 1);
+    for (int lote = 0; lote < 400; ++lote) {
+        std::vector<std::string> palavras = {std::to_string(lote).insert(0, 1, 'n')};
+        while (palavras.size() < static_cast<size_t>(PALAVRAS_POR_LOTE))
+            palavras.push_back(guardadas[qual(gerador)]);
+        int comparacoesEsperadas = 0;
+        insereContando(&esperada, palavras, &comparacoesEsperadas);
+        Lotes lotes;
+        iniciaLotes(&lotes);
+        for (const std::string &p : palavras)
+            guardaNaFileira(&lotes, p.c_str());
+        int comparacoes = 0;
+        ASSERT_TRUE(insereLote(&lotes, &raiz, &comparacoes));
+        ASSERT_EQ(comparacoes, comparacoesEsperadas) << "batch " << lote;
+    }
+    EXPECT_EQ(conteudo(raiz), conteudo(esperada));
+    EXPECT_EQ(verificaAchados(raiz), "");
+    desalocaAVL(raiz);
+    desalocaAVL(esperada);
 }
 
 } // namespace

@@ -138,6 +138,7 @@ TEST(Lotes, EntradaQueMudaDePalavra)
     std::mt19937 gerador(38); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same batches every run
     std::vector<std::string> guardadas;
     // Few enough that the look-ups of the tree's making leave the cache in use (AfastaSeOndeNaoPaga).
+    guardadas.reserve(2000);
     for (int i = 0; i < 2000; ++i)
         guardadas.push_back(std::to_string(i * 7 % 2000).insert(0, 1, 'p'));
     int ignoradas = 0;

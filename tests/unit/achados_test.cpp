@@ -15,18 +15,6 @@
 
 namespace {
 
-// Words w0000000, w0000001, ... in ascending byte order.
-std::vector<std::string> palavrasEmOrdem(int quantas)
-{
-    std::vector<std::string> palavras;
-    for (int i = 0; i < quantas; ++i) {
-        char palavra[16];
-        static_cast<void>(snprintf(palavra, sizeof palavra, "w%07d", i));
-        palavras.emplace_back(palavra);
-    }
-    return palavras;
-}
-
 // Inserts palavra once more, checking that it adds the comparisons a fresh walk gives.
 void repete(NoArvore **raiz, const std::string &palavra)
 {

@@ -134,6 +134,18 @@ std::string arquivoTemporario(const std::string &conteudo)
     return nome.data();
 }
 
+std::vector<std::string> palavrasEmOrdem(int quantas)
+{
+    std::vector<std::string> palavras;
+    palavras.reserve(static_cast<size_t>(quantas));
+    for (int i = 0; i < quantas; ++i) {
+        char palavra[16];
+        static_cast<void>(snprintf(palavra, sizeof palavra, "w%07d", i));
+        palavras.emplace_back(palavra);
+    }
+    return palavras;
+}
+
 std::string pastaTemporaria()
 {
     std::vector<char> nome = modelo();

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// Words w0000000, w0000001, ... in ascending byte order: inserted in order, a full tree at
+// 2^k - 1 of them.
+std::vector<std::string> palavrasEmOrdem(int quantas);
+
 // The tree's words with their repeticoes, in order.
 std::map<std::string, int64_t> conteudo(const NoArvore *no);
 

@@ -63,18 +63,6 @@ std::vector<std::string> sorteadas(int quantas, unsigned semente)
     return palavras;
 }
 
-// Words w0000000, w0000001, ... in ascending byte order: a full tree at 2^k - 1 of them.
-std::vector<std::string> emSequencia(int quantas)
-{
-    std::vector<std::string> palavras;
-    for (int i = 0; i < quantas; ++i) {
-        char palavra[16];
-        static_cast<void>(snprintf(palavra, sizeof palavra, "w%07d", i));
-        palavras.emplace_back(palavra);
-    }
-    return palavras;
-}
-
 TEST(PercursoEmPasso, OsNosDaRecursaoNaOrdem)
 {
     const struct {
@@ -83,9 +71,9 @@ TEST(PercursoEmPasso, OsNosDaRecursaoNaOrdem)
     } casos[] = {
         {"one node", {"m"}},
         {"a tree no taller than a piece: one piece, nothing above it", sorteadas(40, 1)},
-        {"a piece's height and one level more", emSequencia(511)},
-        {"a full tree of a few pieces", emSequencia((1 << 12) - 1)},
-        {"a full tree, one node more", emSequencia(1 << 12)},
+        {"a piece's height and one level more", palavrasEmOrdem(511)},
+        {"a full tree of a few pieces", palavrasEmOrdem((1 << 12) - 1)},
+        {"a full tree, one node more", palavrasEmOrdem(1 << 12)},
         {"random words: pieces at every place, nodes above the cut between them",
          sorteadas(60000, 2)},
         {"a tree tall enough for the listing to walk it in step", sorteadas(300000, 3)},

@@ -412,12 +412,12 @@ bool insereAVL(NoArvore **raiz, const char *palavra, int *mudouAltura, int *comp
 /*
  * A batch in two passes. First every word is looked up in the cache, in order: the words it
  * holds are noted with their nodes and costs. In a tree too large for the caches, the paths of
- * the other words are then walked in step, so that their waits for memory overlap
- * (caminhosEmPasso.h). Then the words go in, in order: a word the cache told is counted at its
- * node for its path's cost as long as no rotation has moved a path since (a new word without a
- * rotation changes no other path), else looked up again; a word whose walked path is still the
- * descent's (caminhoAinda: links read side by side, not one after the other) is counted at its
- * end, or hung there; every other word takes its descent.
+ * the other words, where there are enough of them, are then walked in step, so that their waits
+ * for memory overlap (caminhosEmPasso.h). Then the words go in, in order: a word the cache told
+ * is counted at its node for its path's cost as long as no rotation has moved a path since (a
+ * new word without a rotation changes no other path), else at its entry's cost then; a word
+ * whose walked path is still the descent's (caminhoAinda: links read side by side, not one
+ * after the other) is counted at its end, or hung there; every other word takes its descent.
  */
 bool insereFileiras(NoArvore **raiz, const char fileiras[][LARGURA_FILEIRA], const int letras[],
                     int quantas, int *comparacoes)
@@ -442,8 +442,8 @@ bool insereFileiras(NoArvore **raiz, const char fileiras[][LARGURA_FILEIRA], con
         }
     }
     FimDoCaminho fins[LOTE_MAXIMO]; // where the walk of each word the cache missed ended
-    bool andou =
-        quantasFaltam >= 2 && *raiz != NULL && nosDaArvore(*raiz) >= NOS_DA_ARVORE_AQUECIDA;
+    bool andou = quantasFaltam >= FALTAS_AQUECIDAS && *raiz != NULL &&
+                 nosDaArvore(*raiz) >= NOS_DA_ARVORE_AQUECIDA;
     if (andou)
         aqueceCaminhos(*raiz, faltam, quantasFaltam, fins);
     bool girou = false; // a rotation has moved paths since the look-ups

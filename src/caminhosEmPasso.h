@@ -10,9 +10,12 @@
 
 struct Chave;
 
-// Nodes from which a tree is taken to be larger than the caches, so that the walk pays: 8 MiB of
-// nodes and more, beyond a core's own cache and its share of the one the cores share.
-constexpr long NOS_DA_ARVORE_AQUECIDA = 1L << 17;
+// Where the walk pays: in a tree of NOS_DA_ARVORE_AQUECIDA nodes or more (2 MiB of nodes, beyond
+// a core's own cache), for a batch of which the cache did not answer FALTAS_AQUECIDAS words or
+// more. Measured on the family: a few words' walks in step overlap too little to pay for the
+// rounds, and in a smaller tree the paths are in the core's cache.
+constexpr long NOS_DA_ARVORE_AQUECIDA = 1L << 15;
+constexpr int FALTAS_AQUECIDAS = 8;
 
 // Where the walk of one word ended: at its node, or at the node under which it would hang, with
 // the ways taken down to it as a descent keeps them (descida.h): bit k of esquerdas is 1 where the

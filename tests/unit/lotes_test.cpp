@@ -52,15 +52,16 @@ TEST(Lotes, LoteComoPalavraAPalavra)
                                            "b",
                                            "a",
                                            "zzzzzzzzzzzzzzzzzzzz"};
-    const std::string longa(31, 'q'); // the longest a row holds
-    const std::string vinte(21, 'q'); // one more than the scanner keeps
-    std::vector<std::string> grande;  // a tree the walk is taken for
-    for (long i = 0; i < NOS_DA_ARVORE_AQUECIDA; ++i)
-        grande.push_back(std::to_string(i * 7919 % NOS_DA_ARVORE_AQUECIDA).insert(0, 1, 'g'));
+    const std::string longa(31, 'q');                  // the longest a row holds
+    const std::string vinte(21, 'q');                  // one more than the scanner keeps
+    std::vector<std::string> grande;                   // a tree the walk is taken for
+    const long nosGrande = 4 * NOS_DA_ARVORE_AQUECIDA; // more than the cache holds
+    for (long i = 0; i < nosGrande; ++i)
+        grande.push_back(std::to_string(i * 7919 % nosGrande).insert(0, 1, 'g'));
     std::vector<std::string> loteGrande; // found, new and cached words of it
     loteGrande.reserve(LOTE_MAXIMO);
     for (long i = 0; i < LOTE_MAXIMO; ++i)
-        loteGrande.push_back(std::to_string(i * 4099 % NOS_DA_ARVORE_AQUECIDA).insert(0, 1, 'g') +
+        loteGrande.push_back(std::to_string(i * 4099 % nosGrande).insert(0, 1, 'g') +
                              (i % 3 == 0 ? "n" : ""));
     // New words side by side in the large tree, each rotating on the paths of the ones after
     // it, one of them twice, found words among and beside them, and new words twice in a row,

@@ -15,8 +15,9 @@
  * which the count raised needs anyway. A word found by a descent takes the bucket's second entry
  * and a word found in the second entry moves to the first: a word that keeps coming stays, and
  * the words seen once more take turns in the second. 16384 buckets, 512 KiB, half the
- * processor's second-level cache: half as many found a seventh fewer words on texts of 10^5
- * distinct words, twice as many cost more in the cache's misses than they saved in descents.
+ * processor's second-level cache: with half as many, 0.15 of the words of a text of 10^5
+ * distinct words went to a descent that found them, against 0.10 with these; twice as many took a
+ * few hundredths more of the time off but raised the peak memory by 2 MiB there.
  */
 constexpr int BITS_BALDES = 14;
 constexpr size_t BALDES = size_t{1} << BITS_BALDES;

@@ -41,8 +41,8 @@ constexpr int FOLGA_MAXIMA = 64 * JANELA_ACHADOS;
 // Tallest subtree whose nodes a rotation's update walks (at most 2^ALTURA_PERCORRIDA - 1 of
 // them); a rotation of a taller one, rare, empties the table. An emptied table costs a descent
 // for every word it held, the most frequent first, so the walk goes as far as a subtree of some
-// as many nodes as the table has entries (at 10 levels, the emptying took an eighth of the
-// insertion's time on texts of 3*10^4 to 10^6 distinct words).
+// as many nodes as the table has entries (at 10 levels, the emptying took an eighth to a sixth
+// of the insertion's time on texts of 3*10^4 to 10^6 distinct words).
 constexpr int ALTURA_PERCORRIDA = 16;
 
 // The cache of the tree whose root is raiz (not NULL), to be used for the insertion of palavras

@@ -33,7 +33,7 @@ bool valePercorrerEmPasso(const NoArvore *raiz);
 // Calls entrega(contexto, no, nivel) for every node of the tree under raiz (not NULL), in order,
 // nivel being the node's depth below raiz: what an in-order recursion visits, in its order, for
 // a tree of any height and shape whose balance states tell its taller side. Where the walk's
-// storage (some 75 KiB) cannot be had, returns false having called it for none.
+// storage (some 77 KiB) cannot be had, returns false having called it for none.
 bool percorreEmPasso(const NoArvore *raiz, EntregaDoPercurso entrega, void *contexto);
 
 #endif
